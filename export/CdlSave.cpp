@@ -1,0 +1,5 @@
+// Placeholder until the save dialog lands.
+#include "export/CdlSave.h"
+
+CdlSave::CdlSave() = default;
+bool CdlSave::ShowSave(toolkit::WindowHandle) { return true; }

@@ -1,0 +1,68 @@
+#pragma once
+// The device-enumeration and property-page helper component: lists the video input devices and
+// shows the property pages of a camera filter or of its capture pin. The real implementation is
+// GStreamer and Qt (platform/gst, platform/qt); tests install recording doubles.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/quartz/QuartzTypeLib.h"
+#include "platform/toolkit/Toolkit.h"
+
+namespace Helper {
+
+// The video input device category, in registry string form.
+constexpr const char* kVideoInputDeviceCategory = "{860BB310-5D01-11d0-BD3B-00A0C911CE86}";
+
+class DeviceItem {
+public:
+    virtual ~DeviceItem() = default;
+    // The device's name exactly as the graph's registered-filter collection lists it.
+    virtual std::string DeviceName() = 0;
+};
+
+class DeviceCollection {
+public:
+    virtual ~DeviceCollection() = default;
+    // The devices present now, in enumeration order.
+    virtual std::vector<std::shared_ptr<DeviceItem>> Items() = 0;
+};
+
+class DeviceEnumerator {
+public:
+    virtual ~DeviceEnumerator() = default;
+    virtual std::shared_ptr<DeviceCollection> EnumerateCategory(const std::string& category) = 0;
+};
+
+class PinPropertyPage {
+public:
+    virtual ~PinPropertyPage() = default;
+    virtual void SetPin(std::shared_ptr<QuartzTypeLib::IPinInfo> pin) = 0;
+    // Modal; returns when the user closes the pages.
+    virtual void ShowPages(toolkit::WindowHandle owner) = 0;
+};
+
+class FilterPropertyPage {
+public:
+    virtual ~FilterPropertyPage() = default;
+    virtual void SetFilter(std::shared_ptr<QuartzTypeLib::IFilterInfo> filter) = 0;
+    // Modal; returns when the user closes the pages.
+    virtual void ShowPages(toolkit::WindowHandle owner) = 0;
+};
+
+// The component's class factory, chosen once at start-up (or by a test fixture).
+struct HelperFactory {
+    std::function<std::shared_ptr<DeviceEnumerator>()> createDeviceEnumerator;
+    std::function<std::shared_ptr<PinPropertyPage>()> createPinPropertyPage;
+    std::function<std::shared_ptr<FilterPropertyPage>()> createFilterPropertyPage;
+};
+void InstallHelperFactory(HelperFactory factory);
+
+// Each throws QuartzTypeLib::ComError when the component cannot create the object.
+std::shared_ptr<DeviceEnumerator> CreateDeviceEnumerator();
+std::shared_ptr<PinPropertyPage> CreatePinPropertyPage();
+std::shared_ptr<FilterPropertyPage> CreateFilterPropertyPage();
+
+}  // namespace Helper

@@ -1,0 +1,38 @@
+#include <utility>
+
+#include "platform/helper/Helper.h"
+
+namespace Helper {
+
+namespace {
+HelperFactory& Installed() {
+    static HelperFactory factory;
+    return factory;
+}
+
+template <class Object>
+std::shared_ptr<Object> Create(const std::function<std::shared_ptr<Object>()>& create,
+                               const char* what) {
+    std::shared_ptr<Object> object = create ? create() : nullptr;
+    if (!object)
+        throw QuartzTypeLib::ComError(static_cast<QuartzTypeLib::HRESULT>(0x80040154), "Helper",
+                                      std::string("The helper component cannot create ") + what);
+    return object;
+}
+}  // namespace
+
+void InstallHelperFactory(HelperFactory factory) { Installed() = std::move(factory); }
+
+std::shared_ptr<DeviceEnumerator> CreateDeviceEnumerator() {
+    return Create(Installed().createDeviceEnumerator, "DeviceEnumerator");
+}
+
+std::shared_ptr<PinPropertyPage> CreatePinPropertyPage() {
+    return Create(Installed().createPinPropertyPage, "PinPropertyPage");
+}
+
+std::shared_ptr<FilterPropertyPage> CreateFilterPropertyPage() {
+    return Create(Installed().createFilterPropertyPage, "FilterPropertyPage");
+}
+
+}  // namespace Helper

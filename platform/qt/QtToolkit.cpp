@@ -1,0 +1,51 @@
+#include "platform/qt/QtToolkit.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <cstdio>
+
+namespace qtplatform {
+
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+
+double LogicalDpi(bool horizontal) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    double dpi = screen ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY())
+                        : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+}  // namespace
+
+void QtToolkit::MessageBox(const std::string& text, toolkit::MessageIcon icon) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(toolkit::kApplicationTitle);
+    // Messages keep CR LF line ends; Qt lays out plain text by LF alone.
+    box.setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setTextFormat(Qt::PlainText);
+    switch (icon) {
+        case toolkit::MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case toolkit::MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case toolkit::MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+double QtToolkit::TwipsPerPixelX() { return kTwipsPerInch / LogicalDpi(true); }
+double QtToolkit::TwipsPerPixelY() { return kTwipsPerInch / LogicalDpi(false); }
+
+std::string QtToolkit::ProgramFolder() {
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+void QtToolkit::EndProgram(int exitCode) {
+    // The failure has been shown; unwinding further through Qt's event loop is not possible.
+    std::fflush(nullptr);
+    ::_exit(exitCode);
+}
+
+}  // namespace qtplatform

@@ -1,0 +1,149 @@
+#pragma once
+// The capture-graph automation objects the program calls, with exactly the operations it uses.
+// Objects are shared by std::shared_ptr; releasing the last reference to a graph manager
+// discards the graph and its filters. A failing call throws ComError carrying its HRESULT.
+// Every call is made on the GUI thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/PlatformError.h"
+#include "platform/toolkit/Toolkit.h"
+
+namespace QuartzTypeLib {
+
+using HRESULT = std::int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
+constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
+constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
+constexpr HRESULT VFW_E_NOT_CONNECTED = static_cast<HRESULT>(0x80040209);
+constexpr HRESULT VFW_E_CANNOT_CONNECT = static_cast<HRESULT>(0x80040217);
+constexpr HRESULT VFW_E_ALREADY_CONNECTED = static_cast<HRESULT>(0x80040204);
+constexpr HRESULT VFW_E_NO_ACCEPTABLE_TYPES = static_cast<HRESULT>(0x80040207);
+
+// Graph states as GetState reports them.
+enum FilterState : std::int32_t { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
+
+// Window style bits of the video window.
+constexpr std::int32_t WS_BORDER = 0x00800000;
+constexpr std::int32_t WS_DLGFRAME = 0x00400000;
+constexpr std::int32_t WS_SYSMENU = 0x00080000;
+constexpr std::int32_t WS_THICKFRAME = 0x00040000;
+constexpr std::int32_t WS_CHILD = 0x40000000;
+constexpr std::int32_t WS_CLIPSIBLINGS = 0x04000000;
+constexpr std::int32_t WS_CLIPCHILDREN = 0x02000000;
+constexpr std::int32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;
+
+class ComError : public toolkit::PlatformError {
+public:
+    ComError(HRESULT hr, std::string source, std::string description)
+        : PlatformError(hr, std::move(source), std::move(description)) {}
+    HRESULT Result() const { return Number(); }
+};
+
+class IPinInfo {
+public:
+    virtual ~IPinInfo() = default;
+    virtual std::string Name() = 0;
+    // A direct connection to `other`, with no filter inserted.
+    virtual void ConnectDirect(const std::shared_ptr<IPinInfo>& other) = 0;
+    virtual void Disconnect() = 0;
+};
+
+class IFilterInfo {
+public:
+    virtual ~IFilterInfo() = default;
+    virtual std::string Name() = 0;
+    // The filter's pins, in order.
+    virtual std::vector<std::shared_ptr<IPinInfo>> Pins() = 0;
+};
+
+class IRegFilterInfo {
+public:
+    virtual ~IRegFilterInfo() = default;
+    virtual std::string Name() = 0;
+    // Adds a new instance of this filter to the graph it was listed by.
+    virtual std::shared_ptr<IFilterInfo> Filter() = 0;
+};
+
+class IMediaControl {
+public:
+    virtual ~IMediaControl() = default;
+    // Each change has begun when the call returns; it may complete later.
+    virtual void Run() = 0;
+    virtual void Pause() = 0;
+    virtual void Stop() = 0;
+    // The graph's state, waiting at most `timeoutMs` for a change under way to complete.
+    // While a change is still under way it reports the state the graph is still in. A failed
+    // change throws ComError(E_FAIL).
+    virtual std::int32_t GetState(std::int32_t timeoutMs) = 0;
+    // The registered filters, in order; a new collection on each call.
+    virtual std::vector<std::shared_ptr<IRegFilterInfo>> RegFilterCollection() = 0;
+};
+
+class IBasicVideo2 {
+public:
+    virtual ~IBasicVideo2() = default;
+    virtual std::int32_t VideoWidth() = 0;
+    virtual std::int32_t VideoHeight() = 0;
+    // Copies the current frame into `buffer` as a packed DIB (BITMAPINFOHEADER, colour table,
+    // bits). `bufferSize` is the buffer's size in bytes on entry and the bytes written on return.
+    // A buffer that is too small throws ComError(E_OUTOFMEMORY) and writes nothing.
+    virtual void GetCurrentImage(std::int32_t& bufferSize, void* buffer) = 0;
+};
+
+class IVideoWindow {
+public:
+    virtual ~IVideoWindow() = default;
+    virtual std::int32_t FullScreenMode() = 0;
+    virtual void SetFullScreenMode(std::int32_t mode) = 0;
+    virtual std::int32_t Left() = 0;
+    virtual void SetLeft(std::int32_t pixels) = 0;
+    virtual std::int32_t Top() = 0;
+    virtual void SetTop(std::int32_t pixels) = 0;
+    virtual std::int32_t Width() = 0;
+    virtual void SetWidth(std::int32_t pixels) = 0;
+    virtual std::int32_t Height() = 0;
+    virtual void SetHeight(std::int32_t pixels) = 0;
+    virtual std::int32_t WindowStyle() = 0;
+    virtual void SetWindowStyle(std::int32_t style) = 0;
+    virtual toolkit::WindowHandle Owner() = 0;
+    virtual void SetOwner(toolkit::WindowHandle owner) = 0;
+    // -1 shown, 0 hidden.
+    virtual std::int32_t Visible() = 0;
+    virtual void SetVisible(std::int32_t visible) = 0;
+};
+
+// Failures that a graph reports after it was set running (a camera unplugged, a format refused
+// while negotiating). Delivered on the GUI thread, once per failure.
+class IGraphEvents {
+public:
+    virtual ~IGraphEvents() = default;
+    using ErrorHandler = std::function<void(const std::string& reason)>;
+    virtual void SetErrorHandler(ErrorHandler handler) = 0;
+};
+
+// COM-style interface query: the same object seen through another of its interfaces.
+// Throws ComError(E_NOINTERFACE) when the object does not offer it.
+template <class Wanted, class Held>
+std::shared_ptr<Wanted> QueryInterface(const std::shared_ptr<Held>& object) {
+    if (!object) throw ComError(E_POINTER, "QuartzTypeLib", "Object variable not set");
+    auto wanted = std::dynamic_pointer_cast<Wanted>(object);
+    if (!wanted) throw ComError(E_NOINTERFACE, "QuartzTypeLib", "No such interface supported");
+    return wanted;
+}
+
+// Creating a filter-graph manager. The manager offers IMediaControl, IBasicVideo2,
+// IVideoWindow and IGraphEvents. The backend is chosen once: GStreamer in the program, the
+// in-memory graph in tests.
+using FilgraphFactory = std::function<std::shared_ptr<IMediaControl>()>;
+void InstallFilgraphFactory(FilgraphFactory factory);
+std::shared_ptr<IMediaControl> CreateFilgraphManager();
+
+}  // namespace QuartzTypeLib

@@ -1,0 +1,44 @@
+#include "platform/toolkit/Toolkit.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <utility>
+
+#include "platform/toolkit/EventGuard.h"
+
+namespace toolkit {
+
+namespace {
+std::shared_ptr<Toolkit>& Installed() {
+    static std::shared_ptr<Toolkit> toolkit;
+    return toolkit;
+}
+}  // namespace
+
+void InstallToolkit(std::shared_ptr<Toolkit> toolkit) { Installed() = std::move(toolkit); }
+
+Toolkit& CurrentToolkit() {
+    if (!Installed()) throw std::logic_error("no window toolkit installed");
+    return *Installed();
+}
+
+std::string DescribeFailure(const std::exception& failure) {
+    if (auto* error = dynamic_cast<const PlatformError*>(&failure)) {
+        char number[32];
+        if (error->Number() < 0 || error->Number() > 0xFFFF)
+            std::snprintf(number, sizeof number, "%" PRIu32, static_cast<std::uint32_t>(error->Number()));
+        else
+            std::snprintf(number, sizeof number, "%" PRId32, error->Number());
+        return std::string("Run-time error '") + number + "':\r\n\r\n" + error->Description();
+    }
+    return std::string("Run-time error:\r\n\r\n") + failure.what();
+}
+
+void ReportUnexpectedFailure(const std::exception& failure) {
+    std::fprintf(stderr, "stillframe: unexpected failure: %s\n", failure.what());
+    Toolkit& toolkit = CurrentToolkit();
+    toolkit.MessageBox(DescribeFailure(failure), MessageIcon::Critical);
+    toolkit.EndProgram(1);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,49 @@
+#pragma once
+// The few window-toolkit services that the program's logic calls. The real implementation is
+// Qt (platform/qt/QtToolkit); tests install a recording double (tests/doubles/RecordingToolkit).
+// All calls happen on the GUI thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace toolkit {
+
+// An opaque 32-bit window handle; the toolkit maps it to a widget. 0 means no window.
+using WindowHandle = std::int32_t;
+
+enum class MessageIcon { None, Information, Critical };
+
+constexpr const char* kApplicationTitle = "Stillframe";
+
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+
+    // A modal message box with one OK button and the application's title as its caption.
+    // Line breaks in `text` are CR LF pairs.
+    virtual void MessageBox(const std::string& text, MessageIcon icon) = 0;
+
+    // Twips per pixel of the screen's logical DPI (15 at 96 DPI).
+    virtual double TwipsPerPixelX() = 0;
+    virtual double TwipsPerPixelY() = 0;
+
+    // The folder that holds the program's executable, without a trailing slash.
+    virtual std::string ProgramFolder() = 0;
+
+    // Ends the program after an unexpected failure has been reported.
+    virtual void EndProgram(int exitCode) = 0;
+};
+
+// The toolkit in use; chosen once at start-up (or by a test fixture).
+void InstallToolkit(std::shared_ptr<Toolkit> toolkit);
+Toolkit& CurrentToolkit();
+
+// Window handles: a widget gets a stable handle the first time it is asked for; the handle is
+// forgotten when the widget is destroyed. WidgetFromHandle gives nullptr for an unknown handle.
+WindowHandle HandleOf(QWidget* widget);
+QWidget* WidgetFromHandle(WindowHandle handle);
+
+}  // namespace toolkit

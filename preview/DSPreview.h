@@ -1,0 +1,106 @@
+#pragma once
+// The preview control: shows the live picture of one camera. StartCamera builds the capture graph
+// for a camera name, embeds the renderer's video window in this widget, sizes both to the
+// camera's aspect ratio and runs the graph; StopCamera discards it. At most one graph exists at a
+// time. Events are raised synchronously on the GUI thread.
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ole/Ole.h"
+#include "platform/quartz/QuartzTypeLib.h"
+#include "platform/toolkit/PropertyBag.h"
+
+class QFrame;
+
+class DSPreview : public QWidget {
+    Q_OBJECT
+
+public:
+    // Error codes held in `Error`.
+    static constexpr std::int16_t kNoGraph = 200;
+    static constexpr std::int16_t kPauseFailed = 300;
+    static constexpr std::int16_t kResumeFailed = 400;
+    static constexpr std::int16_t kGraphExists = 500;
+    static constexpr std::int16_t kNoPicture = 600;
+    static constexpr std::int16_t kStartFailed = 700;
+    static constexpr std::int16_t kGraphFailed = 800;
+
+    // OLE colours: the system colour for button faces, and for window frames.
+    static constexpr std::uint32_t kButtonFaceColor = 0x8000000F;
+    static constexpr std::uint32_t kWindowFrameColor = 0x80000006;
+
+    // Default size of a new control, in twips.
+    static constexpr int kDefaultWidthTwips = 4800;
+    static constexpr int kDefaultHeightTwips = 3600;
+
+    explicit DSPreview(QWidget* parent = nullptr);
+    ~DSPreview() override;  // calls StopCamera
+
+    // Last error code; 0 at creation.
+    std::int16_t Error = 0;
+
+    double AspectRatio() const;
+    std::uint32_t BackColor() const;
+    void SetBackColor(std::uint32_t oleColor);
+    std::int32_t BorderStyle() const;
+    // Raises toolkit::PlatformError 5 with source "DSPreview" for a value outside 0..1.
+    void SetBorderStyle(std::int32_t value);
+    std::shared_ptr<QuartzTypeLib::IFilterInfo> CaptureFilter() const;
+    // 0 with no graph, else the graph's state (GetState with a 0 ms time-out).
+    std::int32_t State();
+
+    bool PauseCamera();
+    bool ResumeCamera();
+    // The current frame as a picture, or nullptr with `Error` set.
+    std::shared_ptr<ole::IPictureDisp> Snap();
+    bool StartCamera(const std::string& cameraName);
+    void StopCamera();
+
+    // True while a graph exists (MediaControl is set).
+    bool HasGraph() const { return MediaControl != nullptr; }
+
+    // Lifecycle of the control on its form: a new instance placed on a form, reading and
+    // writing the form's saved properties.
+    void InitProperties();
+    void ReadProperties(const toolkit::PropertyBag& bag);
+    void WriteProperties(toolkit::PropertyBag& bag) const;
+
+    // The control's size in the container's units (twips), single precision as the form keeps it.
+    float HeightTwips() const { return heightTwips_; }
+    float WidthTwips() const { return widthTwips_; }
+    void SetSizeTwips(float width, float height);
+    float DesignHeight() const { return designHeight_; }
+
+signals:
+    void AspectChanged(double AspectRatio);
+    void ShowPinProps(std::shared_ptr<QuartzTypeLib::IPinInfo> CapturePin);
+    // The graph failed after it was set running (camera unplugged, format refused, any error
+    // the graph posts): `code` is kGraphFailed; `reason` is one line for the log.
+    void GraphError(int code, const QString& reason);
+    // A persisted property changed ("BackColor" or "BorderStyle").
+    void PropertyChanged(const QString& name);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::int16_t BuildGraph(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
+                            const std::string& filterDescription,
+                            const std::string& connectionDescription);
+    void SetAspectRatio(double ratio);
+
+    std::shared_ptr<QuartzTypeLib::IMediaControl> MediaControl;
+    std::shared_ptr<QuartzTypeLib::IFilterInfo> CaptureFilter_;
+    std::shared_ptr<QuartzTypeLib::IBasicVideo2> BasicVideo;
+    std::shared_ptr<QuartzTypeLib::IVideoWindow> VideoWindow;
+    float designHeight_ = 0;
+    double aspectRatio_ = 0;
+    std::int32_t borderStyle_ = 1;
+    std::uint32_t backColor_ = kButtonFaceColor;
+    float widthTwips_ = kDefaultWidthTwips;
+    float heightTwips_ = kDefaultHeightTwips;
+    QFrame* shpBorder = nullptr;
+};

@@ -1,0 +1,257 @@
+#include "tests/doubles/FakeGraph.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/gdi/Gdi.h"
+
+namespace fakes {
+
+using namespace QuartzTypeLib;
+
+namespace {
+
+std::weak_ptr<FakeGraph>& Last() {
+    static std::weak_ptr<FakeGraph> last;
+    return last;
+}
+
+class FakePin : public IPinInfo, public std::enable_shared_from_this<FakePin> {
+public:
+    FakePin(std::shared_ptr<GraphScript> script, std::string name)
+        : script_(std::move(script)), name_(std::move(name)) {}
+
+    std::string Name() override { return name_; }
+
+    void ConnectDirect(const std::shared_ptr<IPinInfo>& other) override {
+        auto peer = std::dynamic_pointer_cast<FakePin>(other);
+        if (!peer) throw ComError(E_POINTER, "FakePin", "not a pin of this graph");
+        script_->log.push_back("ConnectDirect " + name_ + ">" + peer->name_);
+        if (script_->refuseConnectFrom.count(name_))
+            throw ComError(VFW_E_CANNOT_CONNECT, "FakePin", "connection refused");
+        if (!connectedTo_.expired() || !peer->connectedTo_.expired())
+            throw ComError(VFW_E_ALREADY_CONNECTED, "FakePin", "already connected");
+        connectedTo_ = peer;
+        peer->connectedTo_ = shared_from_this();
+    }
+
+    void Disconnect() override {
+        script_->log.push_back("Disconnect " + name_);
+        if (auto peer = connectedTo_.lock()) peer->connectedTo_.reset();
+        connectedTo_.reset();
+    }
+
+private:
+    std::shared_ptr<GraphScript> script_;
+    std::string name_;
+    std::weak_ptr<FakePin> connectedTo_;
+};
+
+class FakeFilter : public IFilterInfo {
+public:
+    FakeFilter(const std::shared_ptr<GraphScript>& script, const FilterSpec& spec) : name_(spec.name) {
+        for (const auto& pin : spec.pins) pins_.push_back(std::make_shared<FakePin>(script, pin));
+    }
+    std::string Name() override { return name_; }
+    std::vector<std::shared_ptr<IPinInfo>> Pins() override { return {pins_.begin(), pins_.end()}; }
+
+private:
+    std::string name_;
+    std::vector<std::shared_ptr<FakePin>> pins_;
+};
+
+}  // namespace
+
+class FakeGraph : public IMediaControl,
+                  public IBasicVideo2,
+                  public IVideoWindow,
+                  public IGraphEvents,
+                  public std::enable_shared_from_this<FakeGraph> {
+public:
+    explicit FakeGraph(std::shared_ptr<GraphScript> script) : script_(std::move(script)) {
+        ++script_->graphsCreated;
+        ++script_->graphsAlive;
+    }
+    ~FakeGraph() override { --script_->graphsAlive; }
+
+    // IMediaControl
+    void Run() override {
+        script_->log.push_back("Run");
+        if (script_->runFails != S_OK) throw ComError(script_->runFails, "FakeGraph", "Run failed");
+        Head(State_Running);
+    }
+    void Pause() override {
+        script_->log.push_back("Pause");
+        Head(State_Paused);
+    }
+    void Stop() override {
+        script_->log.push_back("Stop");
+        Head(State_Stopped);
+    }
+    std::int32_t GetState(std::int32_t timeoutMs) override {
+        script_->log.push_back("GetState " + std::to_string(timeoutMs));
+        if (script_->getStateFailsFor.count(target_))
+            throw ComError(E_FAIL, "FakeGraph", "the state change failed");
+        if (pollsLeft_ != 0) {
+            if (pollsLeft_ > 0) --pollsLeft_;
+            if (script_->pollsTakeTheirTimeout)
+                std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+            return state_;
+        }
+        state_ = target_;
+        return state_;
+    }
+    std::vector<std::shared_ptr<IRegFilterInfo>> RegFilterCollection() override;
+
+    // IBasicVideo2
+    std::int32_t VideoWidth() override { return script_->videoWidth; }
+    std::int32_t VideoHeight() override { return script_->videoHeight; }
+    void GetCurrentImage(std::int32_t& bufferSize, void* buffer) override {
+        script_->log.push_back("GetCurrentImage " + std::to_string(bufferSize));
+        const auto& frame = script_->frame;
+        if (frame.empty()) throw ComError(E_FAIL, "FakeGraph", "no frame");
+        if (bufferSize < 0 || static_cast<std::size_t>(bufferSize) < frame.size())
+            throw ComError(E_OUTOFMEMORY, "FakeGraph", "buffer too small");
+        std::memcpy(buffer, frame.data(), frame.size());
+        bufferSize = static_cast<std::int32_t>(frame.size());
+    }
+
+    // IVideoWindow
+    std::int32_t FullScreenMode() override { return window_.fullScreenMode; }
+    void SetFullScreenMode(std::int32_t v) override { Set("FullScreenMode", window_.fullScreenMode, v); }
+    std::int32_t Left() override { return window_.videoLeft; }
+    void SetLeft(std::int32_t v) override { Set("Left", window_.videoLeft, v); }
+    std::int32_t Top() override { return window_.videoTop; }
+    void SetTop(std::int32_t v) override { Set("Top", window_.videoTop, v); }
+    std::int32_t Width() override { return window_.videoWidth; }
+    void SetWidth(std::int32_t v) override { Set("Width", window_.videoWidth, v); }
+    std::int32_t Height() override { return window_.videoHeight; }
+    void SetHeight(std::int32_t v) override { Set("Height", window_.videoHeight, v); }
+    std::int32_t WindowStyle() override { return window_.windowStyle; }
+    void SetWindowStyle(std::int32_t v) override { Set("WindowStyle", window_.windowStyle, v); }
+    toolkit::WindowHandle Owner() override { return window_.owner; }
+    void SetOwner(toolkit::WindowHandle v) override { Set("Owner", window_.owner, v); }
+    std::int32_t Visible() override { return window_.visible; }
+    void SetVisible(std::int32_t v) override { Set("Visible", window_.visible, v); }
+
+    // IGraphEvents
+    void SetErrorHandler(ErrorHandler handler) override { errorHandler_ = std::move(handler); }
+
+    bool PostError(const std::string& reason) {
+        if (!errorHandler_) return false;
+        errorHandler_(reason);
+        return true;
+    }
+
+    GraphSnapshot Snapshot() const {
+        GraphSnapshot snapshot = window_;
+        snapshot.filterNames = filterNames_;
+        snapshot.state = state_;
+        return snapshot;
+    }
+
+    void AddInstance(const std::string& name) { filterNames_.push_back(name); }
+    const std::shared_ptr<GraphScript>& Script() const { return script_; }
+
+private:
+    void Head(std::int32_t target) {
+        target_ = target;
+        pollsLeft_ = script_->pollsToComplete;
+        if (pollsLeft_ == 0) state_ = target;
+    }
+    void Set(const char* what, std::int32_t& field, std::int32_t value) {
+        script_->log.push_back(std::string("VideoWindow.") + what + "=" + std::to_string(value));
+        field = value;
+    }
+
+    std::shared_ptr<GraphScript> script_;
+    std::int32_t state_ = State_Stopped;
+    std::int32_t target_ = State_Stopped;
+    int pollsLeft_ = 0;
+    GraphSnapshot window_{{}, 0, 0, 0, 0, 0, 0x06CF0000, 0, 0, 0};
+    std::vector<std::string> filterNames_;
+    ErrorHandler errorHandler_;
+};
+
+namespace {
+
+class FakeRegFilter : public IRegFilterInfo {
+public:
+    FakeRegFilter(std::weak_ptr<FakeGraph> graph, FilterSpec spec)
+        : graph_(std::move(graph)), spec_(std::move(spec)) {}
+    std::string Name() override { return spec_.name; }
+    std::shared_ptr<IFilterInfo> Filter() override {
+        auto graph = graph_.lock();
+        if (!graph) throw ComError(E_FAIL, "FakeRegFilter", "the graph is gone");
+        graph->Script()->log.push_back("Filter " + spec_.name);
+        graph->AddInstance(spec_.name);
+        return std::make_shared<FakeFilter>(graph->Script(), spec_);
+    }
+
+private:
+    std::weak_ptr<FakeGraph> graph_;
+    FilterSpec spec_;
+};
+
+}  // namespace
+
+std::vector<std::shared_ptr<IRegFilterInfo>> FakeGraph::RegFilterCollection() {
+    std::vector<std::shared_ptr<IRegFilterInfo>> collection;
+    for (const auto& spec : script_->registry)
+        collection.push_back(std::make_shared<FakeRegFilter>(weak_from_this(), spec));
+    return collection;
+}
+
+void InstallFakeGraph(const std::shared_ptr<GraphScript>& script) {
+    InstallFilgraphFactory([script]() -> std::shared_ptr<IMediaControl> {
+        auto graph = std::make_shared<FakeGraph>(script);
+        Last() = graph;
+        return graph;
+    });
+}
+
+std::optional<GraphSnapshot> LastGraph() {
+    if (auto graph = Last().lock()) return graph->Snapshot();
+    return std::nullopt;
+}
+
+bool PostGraphError(const std::string& reason) {
+    auto graph = Last().lock();
+    return graph && graph->PostError(reason);
+}
+
+std::vector<FilterSpec> StandardRegistry(const std::vector<std::string>& cameras) {
+    std::vector<FilterSpec> registry;
+    for (const auto& camera : cameras) registry.push_back({camera, {"Capture"}});
+    registry.push_back({"AVI Decompressor", {"XForm In", "XForm Out"}});
+    registry.push_back({"Color Space Converter", {"Input", "XForm Out"}});
+    registry.push_back({"Video Renderer", {"VMR Input0"}});
+    return registry;
+}
+
+std::vector<std::uint8_t> MakePackedDib32(std::int32_t width, std::int32_t height,
+                                          std::uint32_t (*pixel)(std::int32_t, std::int32_t)) {
+    gdi::BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = gdi::BI_RGB;
+    header.biSizeImage = static_cast<std::uint32_t>(width) * height * 4;
+    std::vector<std::uint8_t> dib(sizeof header + header.biSizeImage);
+    std::memcpy(dib.data(), &header, sizeof header);
+    std::uint8_t* bits = dib.data() + sizeof header;
+    for (std::int32_t row = 0; row < height; ++row) {
+        // Bottom-up: the first row in memory is the bottom row of the picture.
+        std::int32_t y = height - 1 - row;
+        for (std::int32_t x = 0; x < width; ++x) {
+            std::uint32_t value = pixel(x, y);
+            std::memcpy(bits + (static_cast<std::size_t>(row) * width + x) * 4, &value, 4);
+        }
+    }
+    return dib;
+}
+
+}  // namespace fakes

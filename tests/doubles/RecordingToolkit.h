@@ -1,0 +1,54 @@
+#pragma once
+// Toolkit and helper-component doubles that record what the program shows, so that every command
+// of the windows runs headless and a test can read the exact message text.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/helper/Helper.h"
+#include "platform/toolkit/Toolkit.h"
+
+namespace fakes {
+
+struct ShownMessage {
+    std::string text;
+    toolkit::MessageIcon icon;
+};
+
+class RecordingToolkit : public toolkit::Toolkit {
+public:
+    std::vector<ShownMessage> messages;
+    double twipsPerPixel = 15.0;
+    std::string programFolder = "/opt/stillframe";
+    int endedWith = -1;  // exit code of EndProgram, -1 while the program runs
+    // Runs inside MessageBox, after the message was recorded (a test can act while it is "open").
+    std::function<void(const ShownMessage&)> onMessage;
+
+    void MessageBox(const std::string& text, toolkit::MessageIcon icon) override {
+        messages.push_back({text, icon});
+        if (onMessage) onMessage(messages.back());
+    }
+    double TwipsPerPixelX() override { return twipsPerPixel; }
+    double TwipsPerPixelY() override { return twipsPerPixel; }
+    std::string ProgramFolder() override { return programFolder; }
+    void EndProgram(int exitCode) override { endedWith = exitCode; }
+};
+
+// Installs a fresh recording toolkit and returns it.
+std::shared_ptr<RecordingToolkit> InstallRecordingToolkit();
+
+// The helper component: a device list and property pages that record their calls.
+struct HelperScript {
+    std::vector<std::string> devices;  // what EnumerateCategory lists, in order
+    // "EnumerateCategory {category}", "SetPin Capture", "SetFilter <name>",
+    // "ShowPages pin <owner>", "ShowPages filter <owner>", "Release pin", "Release filter".
+    std::vector<std::string> log;
+    // Runs inside ShowPages (a modal page that is open).
+    std::function<void()> onShowPages;
+};
+
+void InstallFakeHelper(const std::shared_ptr<HelperScript>& script);
+
+}  // namespace fakes
