@@ -1,7 +1,43 @@
-// Placeholder until the GStreamer graph lands.
 #include "platform/gst/GstBackend.h"
 
+#include "platform/gst/GstDeviceEnumerator.h"
+#include "platform/gst/GstFilgraph.h"
+#include "platform/gst/GstInit.h"
+#include "platform/helper/Helper.h"
+
 namespace gstplatform {
-void InstallGstBackend() {}
-std::vector<std::string> MissingElements() { return {}; }
+
+namespace {
+
+struct NeededElement {
+    const char* element;
+    const char* package;
+};
+
+// Every element a graph can use, with the Debian package that installs it.
+constexpr NeededElement kNeededElements[] = {
+    {"videotestsrc", "gstreamer1.0-plugins-base"}, {"videoconvert", "gstreamer1.0-plugins-base"},
+    {"videobalance", "gstreamer1.0-plugins-base"}, {"appsink", "gstreamer1.0-plugins-base"},
+    {"decodebin", "gstreamer1.0-plugins-base"},    {"v4l2src", "gstreamer1.0-plugins-good"},
+    {"jpegdec", "gstreamer1.0-plugins-good"},      {"jpegenc", "gstreamer1.0-plugins-good"},
+};
+
+}  // namespace
+
+void InstallGstBackend() {
+    EnsureGstInitialized();
+    QuartzTypeLib::InstallFilgraphFactory([] { return GstFilgraph::Create(); });
+    Helper::HelperFactory factory;
+    factory.createDeviceEnumerator = [] { return std::make_shared<GstDeviceEnumerator>(); };
+    Helper::InstallHelperFactory(std::move(factory));
+}
+
+std::vector<std::string> MissingElements() {
+    std::vector<std::string> missing;
+    for (const NeededElement& needed : kNeededElements)
+        if (!HasElement(needed.element))
+            missing.push_back(std::string(needed.element) + " (" + needed.package + ")");
+    return missing;
+}
+
 }  // namespace gstplatform

@@ -1,0 +1,99 @@
+#include "platform/gst/CameraDevices.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+#include "platform/gst/GstInit.h"
+#include "platform/gst/GstLog.h"
+
+namespace gstplatform {
+
+namespace {
+
+std::string StringProperty(const GstStructure* properties, const char* key) {
+    const gchar* value = properties ? gst_structure_get_string(properties, key) : nullptr;
+    return value ? value : "";
+}
+
+std::string BusPathOf(GstDevice* device) {
+    StructurePtr properties(gst_device_get_properties(device));
+    for (const char* key : {"device.bus_path", "sysfs.path", "api.v4l2.path", "device.path"}) {
+        std::string value = StringProperty(properties.get(), key);
+        if (!value.empty()) return value;
+    }
+    return "";
+}
+
+// Devices the v4l2 provider reports carry the node in "device-path"; providers that wrap the
+// same node again (PipeWire, libcamera) would list a camera twice and need their own sources.
+bool IsV4l2Device(GstDevice* device) {
+    return g_object_class_find_property(G_OBJECT_GET_CLASS(device), "device-path") != nullptr;
+}
+
+struct DeviceList {
+    void operator()(GList* list) const { g_list_free_full(list, gst_object_unref); }
+};
+
+}  // namespace
+
+std::vector<std::string> UniqueNames(
+    const std::vector<std::pair<std::string, std::string>>& devices,
+    std::vector<std::size_t>* order) {
+    // Group by display name at the place of the group's first device; bus-path order inside.
+    std::vector<std::size_t> indices(devices.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    std::map<std::string, std::size_t> firstSeen;
+    for (std::size_t i = 0; i < devices.size(); ++i) firstSeen.emplace(devices[i].first, i);
+    std::stable_sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
+        std::size_t groupA = firstSeen[devices[a].first], groupB = firstSeen[devices[b].first];
+        if (groupA != groupB) return groupA < groupB;
+        return devices[a].second < devices[b].second;
+    });
+    std::vector<std::string> names;
+    std::map<std::string, int> seen;
+    for (std::size_t i : indices) {
+        int count = ++seen[devices[i].first];
+        names.push_back(count == 1 ? devices[i].first
+                                   : devices[i].first + " #" + std::to_string(count));
+    }
+    if (order) *order = indices;
+    return names;
+}
+
+std::vector<CameraDevice> ListCameraDevices() {
+    EnsureGstInitialized();
+    DeviceMonitorPtr monitor(gst_device_monitor_new());
+    gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
+    // A PipeWire provider would hide the v4l2 one; the camera sources are v4l2src.
+    gst_device_monitor_set_show_all_devices(monitor.get(), TRUE);
+    // A started monitor lists udev's view (with the bus path); without udev, a plain probe.
+    bool started = gst_device_monitor_start(monitor.get());
+    std::unique_ptr<GList, DeviceList> list(gst_device_monitor_get_devices(monitor.get()));
+    if (started) gst_device_monitor_stop(monitor.get());
+
+    std::vector<std::shared_ptr<GstDevice>> devices;
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (GList* item = list.get(); item; item = item->next) {
+        GstDevice* device = GST_DEVICE(item->data);
+        if (!IsV4l2Device(device)) continue;
+        GCharPtr displayName(gst_device_get_display_name(device));
+        devices.emplace_back(GST_DEVICE(gst_object_ref(device)), ObjectUnref());
+        keys.emplace_back(displayName ? displayName.get() : "", BusPathOf(device));
+    }
+    std::vector<std::size_t> order;
+    std::vector<std::string> names = UniqueNames(keys, &order);
+    std::vector<CameraDevice> cameras;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        cameras.push_back({names[i], keys[order[i]].second, devices[order[i]]});
+    return cameras;
+}
+
+std::vector<std::string> CameraNames() {
+    std::vector<std::string> names;
+    for (const CameraDevice& camera : ListCameraDevices()) names.push_back(camera.name);
+    names.emplace_back(kTestPatternCameraName);
+    return names;
+}
+
+}  // namespace gstplatform

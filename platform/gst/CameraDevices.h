@@ -1,0 +1,42 @@
+#pragma once
+// The cameras the system has now, under the names the graph and the device enumeration list:
+// every video capture device GstDeviceMonitor reports (class "Video/Source"), then the built-in
+// test camera. GUI thread.
+
+#include <gst/gst.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gst/GstPtr.h"
+
+namespace gstplatform {
+
+constexpr const char* kTestPatternCameraName = "Test Pattern Camera";
+
+struct CameraDevice {
+    // The listed name: the display name, made unique with " #2", " #3", ... (see UniqueNames).
+    std::string name;
+    // Where the device is attached (udev's bus path, else its sysfs path, else its node); orders
+    // devices that share a display name.
+    std::string busPath;
+    // The GstDevice, which makes the camera's source element and knows its caps. Shared by
+    // reference: a GstDevice is immutable.
+    std::shared_ptr<GstDevice> device;
+};
+
+// The real video capture devices present now, in the monitor's order with devices of one
+// display name kept together in bus-path order.
+std::vector<CameraDevice> ListCameraDevices();
+
+// Every camera name in listing order: the real devices, then kTestPatternCameraName.
+std::vector<std::string> CameraNames();
+
+// Given (display name, bus path) pairs in enumeration order, the listed names in listing order:
+// a name that several devices report is listed as "Name", "Name #2", ... in bus-path order, at
+// the place of its first device. `order` receives, for each listed name, the input index.
+std::vector<std::string> UniqueNames(
+    const std::vector<std::pair<std::string, std::string>>& devices,
+    std::vector<std::size_t>* order = nullptr);
+
+}  // namespace gstplatform

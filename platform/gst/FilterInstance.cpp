@@ -1,0 +1,149 @@
+#include "platform/gst/FilterInstance.h"
+
+#include "platform/gst/CameraDevices.h"
+#include "platform/gst/GstErrors.h"
+#include "platform/gst/GstInit.h"
+#include "platform/gst/GstLog.h"
+
+namespace gstplatform {
+
+namespace {
+
+constexpr const char* kDecompressorName = "AVI Decompressor";
+constexpr const char* kConverterName = "Color Space Converter";
+constexpr const char* kRendererName = "Video Renderer";
+constexpr const char* kRendererCaps = "video/x-raw, format=(string)BGRx";
+
+struct StandardFilter {
+    const char* name;
+    FilterKind kind;
+    std::vector<const char*> elements;
+};
+
+const std::vector<StandardFilter>& StandardFilters() {
+    static const std::vector<StandardFilter> filters = {
+        {kTestPatternCameraName,
+         FilterKind::TestPatternCamera,
+         {"videotestsrc", "capsfilter", "videobalance"}},
+        {kDecompressorName, FilterKind::Decompressor, {"decodebin"}},
+        {kConverterName, FilterKind::Converter, {"videoconvert", "capsfilter"}},
+        {kRendererName, FilterKind::Renderer, {"appsink"}},
+    };
+    return filters;
+}
+
+GstElement* AddElement(GstElement* bin, const char* factory) {
+    ElementPtr element = MakeElement(factory);
+    if (!element)
+        Fail(QuartzTypeLib::E_FAIL, std::string("the element ") + factory + " is missing");
+    gst_bin_add(GST_BIN(bin), element.get());
+    return element.get();
+}
+
+PadPtr StaticPad(GstElement* element, const char* name) {
+    return PadPtr(gst_element_get_static_pad(element, name));
+}
+
+// The decoder exposes its output only once it knows the stream; the ghost "XForm Out" follows.
+void OnDecodedPad(GstElement*, GstPad* pad, gpointer ghost) {
+    if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) return;
+    if (!gst_ghost_pad_set_target(GST_GHOST_PAD(ghost), pad))
+        Log("the decompressor could not expose its output pad");
+}
+
+void OnDecodedPadRemoved(GstElement*, GstPad* pad, gpointer ghost) {
+    PadPtr target(gst_ghost_pad_get_target(GST_GHOST_PAD(ghost)));
+    if (target.get() == pad) gst_ghost_pad_set_target(GST_GHOST_PAD(ghost), nullptr);
+}
+
+void UnrefPad(gpointer pad, GClosure*) {
+    gst_object_unref(pad);
+}
+
+}  // namespace
+
+std::vector<FilterRecipe> RegisteredFilters() {
+    std::vector<FilterRecipe> recipes;
+    if (HasElement("v4l2src") && HasElement("capsfilter"))
+        for (CameraDevice& camera : ListCameraDevices())
+            recipes.push_back({camera.name, FilterKind::Camera, camera.device});
+    for (const StandardFilter& filter : StandardFilters()) {
+        bool complete = true;
+        for (const char* element : filter.elements) complete = complete && HasElement(element);
+        if (complete) recipes.push_back({filter.name, filter.kind, nullptr});
+    }
+    return recipes;
+}
+
+FilterInstance::~FilterInstance() = default;
+
+GstPad* FilterInstance::Input() const {
+    for (const PadPtr& pin : pins_)
+        if (GST_PAD_DIRECTION(pin.get()) == GST_PAD_SINK) return pin.get();
+    return nullptr;
+}
+
+void FilterInstance::AddPin(const char* name, GstPadDirection direction, GstPad* target) {
+    GstPad* ghost =
+        target ? gst_ghost_pad_new(name, target) : gst_ghost_pad_new_no_target(name, direction);
+    PadPtr pin = RefPad(ghost);
+    gst_element_add_pad(bin_.get(), pin.get());
+    pins_.push_back(std::move(pin));
+}
+
+std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe) {
+    std::shared_ptr<FilterInstance> filter(new FilterInstance(recipe.name, recipe.kind));
+    auto newBin = [] { return ElementPtr(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)))); };
+    switch (recipe.kind) {
+        case FilterKind::Camera:
+        case FilterKind::TestPatternCamera: {
+            filter->source_ = recipe.kind == FilterKind::Camera
+                                  ? CaptureSource::ForDevice(recipe.name, recipe.device)
+                                  : CaptureSource::TestPattern();
+            if (!filter->source_)
+                Fail(QuartzTypeLib::E_FAIL, "cannot make the source of " + recipe.name);
+            filter->bin_ = RefElement(filter->source_->Bin());
+            filter->pins_.push_back(RefPad(filter->source_->CapturePad()));
+            break;
+        }
+        case FilterKind::Decompressor: {
+            filter->bin_ = newBin();
+            GstElement* decoder = AddElement(filter->bin_.get(), "decodebin");
+            filter->AddPin("XForm In", GST_PAD_SINK, StaticPad(decoder, "sink").get());
+            filter->AddPin("XForm Out", GST_PAD_SRC, nullptr);
+            GstPad* out = filter->pins_.back().get();
+            g_signal_connect_data(decoder, "pad-added", G_CALLBACK(OnDecodedPad),
+                                  gst_object_ref(out), UnrefPad, GConnectFlags(0));
+            g_signal_connect_data(decoder, "pad-removed", G_CALLBACK(OnDecodedPadRemoved),
+                                  gst_object_ref(out), UnrefPad, GConnectFlags(0));
+            break;
+        }
+        case FilterKind::Converter: {
+            filter->bin_ = newBin();
+            GstElement* convert = AddElement(filter->bin_.get(), "videoconvert");
+            GstElement* caps = AddElement(filter->bin_.get(), "capsfilter");
+            CapsPtr bgrx(gst_caps_from_string(kRendererCaps));
+            g_object_set(caps, "caps", bgrx.get(), nullptr);
+            if (!gst_element_link(convert, caps))
+                Fail(QuartzTypeLib::E_FAIL, "cannot build the converter");
+            filter->AddPin("Input", GST_PAD_SINK, StaticPad(convert, "sink").get());
+            filter->AddPin("XForm Out", GST_PAD_SRC, StaticPad(caps, "src").get());
+            break;
+        }
+        case FilterKind::Renderer: {
+            filter->bin_ = newBin();
+            GstElement* sink = AddElement(filter->bin_.get(), "appsink");
+            CapsPtr bgrx(gst_caps_from_string(kRendererCaps));
+            // The renderer keeps its own newest frame; the sink holds none beyond the one in
+            // transit.
+            g_object_set(sink, "caps", bgrx.get(), "max-buffers", 1u, "drop", TRUE, "sync", TRUE,
+                         "enable-last-sample", FALSE, nullptr);
+            filter->appSink_ = sink;
+            filter->AddPin("VMR Input0", GST_PAD_SINK, StaticPad(sink, "sink").get());
+            break;
+        }
+    }
+    return filter;
+}
+
+}  // namespace gstplatform

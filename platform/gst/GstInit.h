@@ -1,0 +1,15 @@
+#pragma once
+// GStreamer's one-time initialisation, and the elements the graph needs.
+
+#include <string>
+#include <vector>
+
+namespace gstplatform {
+
+// Initialises GStreamer once per process; later calls return at once. Any thread.
+void EnsureGstInitialized();
+
+// True when an element factory of that name is installed.
+bool HasElement(const char* factory);
+
+}  // namespace gstplatform

@@ -1,0 +1,25 @@
+#include "platform/gst/GstTesting.h"
+
+#include "platform/gst/GstFilgraph.h"
+
+namespace gstplatform {
+
+bool PostTestError(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
+                   const std::string& message) {
+    auto* gstGraph = dynamic_cast<GstFilgraph*>(graph.get());
+    if (!gstGraph) return false;
+    GstElement* pipeline = gstGraph->Pipeline();
+    GError* error =
+        g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, message.c_str());
+    gst_element_post_message(
+        pipeline, gst_message_new_error(GST_OBJECT(pipeline), error, "injected by a test"));
+    g_error_free(error);
+    return true;
+}
+
+bool HasFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph) {
+    auto* gstGraph = dynamic_cast<GstFilgraph*>(graph.get());
+    return gstGraph && !gstGraph->NewestFrame().isNull();
+}
+
+}  // namespace gstplatform

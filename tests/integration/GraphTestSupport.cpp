@@ -1,0 +1,136 @@
+#include "tests/integration/GraphTestSupport.h"
+
+#include <dirent.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "platform/gst/GstBackend.h"
+#include "platform/qt/QtToolkit.h"
+
+namespace graphtest {
+
+namespace {
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+int CountEntries(const char* folder) {
+    int count = 0;
+    if (DIR* dir = opendir(folder)) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') ++count;
+        closedir(dir);
+    }
+    return count;
+}
+}  // namespace
+
+void InstallBackend() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
+    gstplatform::InstallGstBackend();
+}
+
+std::shared_ptr<IRegFilterInfo> FindRegistered(IMediaControl& graph, const std::string& name) {
+    for (auto& registered : graph.RegFilterCollection())
+        if (Upper(registered->Name()) == Upper(name)) return registered;
+    return nullptr;
+}
+
+std::shared_ptr<IPinInfo> FindPin(IFilterInfo& filter, const std::string& name) {
+    for (auto& pin : filter.Pins())
+        if (Upper(pin->Name()) == Upper(name)) return pin;
+    return nullptr;
+}
+
+Chain BuildChain(const std::string& camera,
+                 const std::function<void(const std::shared_ptr<IPinInfo>&)>& betweenConnects) {
+    Chain chain;
+    chain.graph = CreateFilgraphManager();
+    auto add = [&](const std::string& name) {
+        auto registered = FindRegistered(*chain.graph, name);
+        if (!registered) throw std::runtime_error("not registered: " + name);
+        return registered->Filter();
+    };
+    chain.camera = add(camera);
+    chain.decompressor = add("AVI Decompressor");
+    chain.converter = add("Color Space Converter");
+    chain.renderer = add("Video Renderer");
+    chain.capture = FindPin(*chain.camera, "Capture");
+    auto xformIn = FindPin(*chain.decompressor, "XForm In");
+    chain.capture->ConnectDirect(xformIn);
+    if (betweenConnects) betweenConnects(chain.capture);
+    chain.capture->Disconnect();
+    chain.capture->ConnectDirect(xformIn);
+    FindPin(*chain.decompressor, "XForm Out")->ConnectDirect(FindPin(*chain.converter, "Input"));
+    FindPin(*chain.converter, "XForm Out")->ConnectDirect(FindPin(*chain.renderer, "VMR Input0"));
+    return chain;
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 10000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+bool PollState(IMediaControl& graph, std::int32_t state) {
+    for (int poll = 0; poll < 200; ++poll)
+        if (graph.GetState(16) == state) return true;
+    return false;
+}
+
+QImage CurrentImage(IBasicVideo2& video) {
+    std::int32_t width = video.VideoWidth(), height = video.VideoHeight();
+    std::vector<std::uint8_t> buffer(40 + std::size_t(width) * height * 4);
+    std::int32_t size = std::int32_t(buffer.size());
+    video.GetCurrentImage(size, buffer.data());
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(image.scanLine(height - 1 - row),
+                    buffer.data() + 40 + std::size_t(row) * width * 4, std::size_t(width) * 4);
+    return image;
+}
+
+bool IsLightGrey(QRgb p) {
+    int low = std::min({qRed(p), qGreen(p), qBlue(p)}),
+        high = std::max({qRed(p), qGreen(p), qBlue(p)});
+    return low > 150 && high - low < 40;
+}
+bool IsYellow(QRgb p) {
+    return qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) < 90;
+}
+bool IsCyan(QRgb p) {
+    return qRed(p) < 90 && qGreen(p) > 150 && qBlue(p) > 150;
+}
+bool IsDarkBlue(QRgb p) {
+    return qRed(p) < 60 && qGreen(p) < 110 && qBlue(p) > 90 && qBlue(p) < 200;
+}
+
+bool ShowsBars(const QImage& picture) {
+    if (picture.isNull()) return false;
+    int y = picture.height() / 4, bar = picture.width() / 7;
+    return IsLightGrey(picture.pixel(bar / 2, y)) && IsYellow(picture.pixel(bar + bar / 2, y)) &&
+           IsCyan(picture.pixel(2 * bar + bar / 2, y));
+}
+
+int OpenFileCount() {
+    return CountEntries("/proc/self/fd");
+}
+int ThreadCount() {
+    return CountEntries("/proc/self/task");
+}
+
+}  // namespace graphtest

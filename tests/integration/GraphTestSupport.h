@@ -1,0 +1,55 @@
+#pragma once
+// Builds the preview chain on the real GStreamer backend through the graph interfaces, the way
+// the preview control's builder does, and waits for the graph while the GUI thread runs.
+
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/quartz/QuartzTypeLib.h"
+
+namespace graphtest {
+
+using namespace QuartzTypeLib;
+
+constexpr const char* kTestCamera = "Test Pattern Camera";
+
+// Installs the GStreamer backend and the Qt toolkit once.
+void InstallBackend();
+
+struct Chain {
+    std::shared_ptr<IMediaControl> graph;
+    std::shared_ptr<IFilterInfo> camera, decompressor, converter, renderer;
+    std::shared_ptr<IPinInfo> capture;
+};
+
+std::shared_ptr<IRegFilterInfo> FindRegistered(IMediaControl& graph, const std::string& name);
+std::shared_ptr<IPinInfo> FindPin(IFilterInfo& filter, const std::string& name);
+
+// Adds the camera, "AVI Decompressor", "Color Space Converter" and "Video Renderer", connects
+// "Capture"->"XForm In", "XForm Out"->"Input", "XForm Out"->"VMR Input0"; after the first
+// connection it calls `betweenConnects` with the capture pin, then disconnects and reconnects it.
+Chain BuildChain(const std::string& camera = kTestCamera,
+                 const std::function<void(const std::shared_ptr<IPinInfo>&)>& betweenConnects = {});
+
+// Processes GUI events until `done` holds; false after 10 s.
+bool WaitFor(const std::function<bool()>& done);
+// Polls GetState(16) as the control does until it reports `state`; false after 200 polls.
+bool PollState(IMediaControl& graph, std::int32_t state);
+
+// The graph's current image as a top-down QImage (copied from its packed DIB).
+QImage CurrentImage(IBasicVideo2& video);
+
+// Colour tests on a picture of the test camera's bars.
+bool IsLightGrey(QRgb pixel);
+bool IsYellow(QRgb pixel);
+bool IsCyan(QRgb pixel);
+bool IsDarkBlue(QRgb pixel);  // the lower band's leftmost block
+// The leftmost bar is light grey and the next two yellow and cyan (sampled in the upper half).
+bool ShowsBars(const QImage& picture);
+
+int OpenFileCount();
+int ThreadCount();
+
+}  // namespace graphtest
