@@ -59,11 +59,18 @@ public:
     // 0 with no graph, else the graph's state (GetState with a 0 ms time-out).
     std::int32_t State();
 
+    // Pause or run the graph and wait (bounded) for the new state; false with `Error` set to
+    // kNoGraph, kPauseFailed or kResumeFailed. A successful pause leaves `Error` as it was.
     bool PauseCamera();
     bool ResumeCamera();
     // The current frame as a picture, or nullptr with `Error` set.
     std::shared_ptr<ole::IPictureDisp> Snap();
+    // Builds, embeds and runs the graph of the named camera; true when it runs. False with
+    // `Error` set: kGraphExists, 1..4 / 101..103 (a filter or pin not found), or kStartFailed when
+    // the platform or an event handler failed (the graph is then discarded and the failure
+    // logged). Raises ShowPinProps during the build and AspectChanged once the size is known.
     bool StartCamera(const std::string& cameraName);
+    // Stops and discards the graph and restores DesignHeight; nothing when there is none.
     void StopCamera();
 
     // True while a graph exists (MediaControl is set).
