@@ -1,5 +1,6 @@
 #include "platform/gst/GstTesting.h"
 
+#include "platform/gst/GraphObjects.h"
 #include "platform/gst/GstFilgraph.h"
 
 namespace gstplatform {
@@ -15,6 +16,13 @@ bool PostTestError(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
         pipeline, gst_message_new_error(GST_OBJECT(pipeline), error, "injected by a test"));
     g_error_free(error);
     return true;
+}
+
+bool PostTestError(const std::shared_ptr<QuartzTypeLib::IFilterInfo>& filter,
+                   const std::string& message) {
+    auto* info = dynamic_cast<FilterInfo*>(filter.get());
+    return info &&
+           PostTestError(std::shared_ptr<QuartzTypeLib::IMediaControl>(info->Graph()), message);
 }
 
 bool HasFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph) {

@@ -13,6 +13,9 @@ namespace gstplatform {
 // thread. False when `graph` is not a GStreamer graph.
 bool PostTestError(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
                    const std::string& message);
+// The same, on the graph that holds `filter` (a control's CaptureFilter).
+bool PostTestError(const std::shared_ptr<QuartzTypeLib::IFilterInfo>& filter,
+                   const std::string& message);
 
 // True once the graph's renderer holds a frame.
 bool HasFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph);

@@ -33,9 +33,6 @@ int CountEntries(const char* folder) {
 }  // namespace
 
 void InstallBackend() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::InstallGstBackend();
 }

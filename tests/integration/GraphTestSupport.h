@@ -15,7 +15,8 @@ using namespace QuartzTypeLib;
 
 constexpr const char* kTestCamera = "Test Pattern Camera";
 
-// Installs the GStreamer backend and the Qt toolkit once.
+// Installs the GStreamer backend and the Qt toolkit (again: other tests may have installed
+// doubles in this program).
 void InstallBackend();
 
 struct Chain {

@@ -15,7 +15,7 @@ namespace {
 
 class GstCatalog : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { InstallBackend(); }
+    void SetUp() override { InstallBackend(); }
 };
 
 TEST_F(GstCatalog, RegisteredFiltersListCamerasThenTheStandardFiltersOnEveryCall) {

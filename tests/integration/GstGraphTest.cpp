@@ -17,7 +17,7 @@ namespace {
 
 class GstGraph : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { InstallBackend(); }
+    void SetUp() override { InstallBackend(); }
 
     // Runs the chain and waits until the renderer holds a frame.
     static void RunUntilFrame(Chain& chain) {

@@ -1,0 +1,82 @@
+// The preview control on the real GStreamer graph with the test camera.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "platform/gst/GstTesting.h"
+#include "platform/toolkit/PropertyBag.h"
+#include "preview/DSPreview.h"
+#include "tests/integration/GraphTestSupport.h"
+
+using namespace graphtest;
+
+namespace {
+
+class PreviewOnGst : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallBackend();
+        preview = std::make_unique<DSPreview>();
+        preview->ReadProperties(toolkit::PropertyBag{});
+        preview->show();
+    }
+
+    bool Running() {
+        return WaitFor([&] { return preview->State() == State_Running; });
+    }
+
+    // The control's picture inside the video window's one-pixel frame.
+    QImage Inner() {
+        return preview->grab().toImage().copy(1, 1, preview->width() - 2, preview->height() - 2);
+    }
+    bool ShowsBarsSoon() {
+        return WaitFor([&] { return ShowsBars(Inner()); });
+    }
+
+    std::unique_ptr<DSPreview> preview;
+};
+
+TEST_F(PreviewOnGst, StartsTheTestCameraByNameInAnyLetterCase) {
+    for (const char* name : {kTestCamera, "test pattern camera"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(preview->StartCamera(name)) << preview->Error;
+        EXPECT_EQ(preview->Error, 0);
+        EXPECT_TRUE(Running());
+        EXPECT_DOUBLE_EQ(preview->AspectRatio(), 0.75);
+        EXPECT_TRUE(ShowsBarsSoon());
+        preview->StopCamera();
+        EXPECT_EQ(preview->State(), 0);
+    }
+}
+
+TEST_F(PreviewOnGst, AnUnknownCameraIsError1) {
+    EXPECT_FALSE(preview->StartCamera("No Such Camera"));
+    EXPECT_EQ(preview->Error, 1);
+    EXPECT_FALSE(preview->HasGraph());
+}
+
+TEST_F(PreviewOnGst, AGraphFailureIsReportedOnceAndTheCameraStartsAgain) {
+    std::vector<int> failures;
+    QObject::connect(preview.get(), &DSPreview::GraphError,
+                     [&](int code, const QString&) { failures.push_back(code); });
+    ASSERT_TRUE(preview->StartCamera(kTestCamera));
+    ASSERT_TRUE(Running());
+    ASSERT_TRUE(ShowsBarsSoon());
+
+    gstplatform::PostTestError(preview->CaptureFilter(), "Could not read from resource.");
+    gstplatform::PostTestError(preview->CaptureFilter(), "Internal data stream error.");
+    ASSERT_TRUE(WaitFor([&] { return failures.size() > 0; }));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], DSPreview::kGraphFailed);
+    // The window still answers and keeps the last picture.
+    EXPECT_TRUE(ShowsBars(Inner()));
+
+    preview->StopCamera();
+    EXPECT_FALSE(preview->HasGraph());
+    ASSERT_TRUE(preview->StartCamera(kTestCamera));
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(failures.size(), 1u);
+}
+
+}  // namespace
