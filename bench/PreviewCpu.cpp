@@ -1,14 +1,23 @@
 // Preview CPU at 1280x720, 30 fps: the preview control showing the test camera in a 322-pixel
-// pane (as the main window has it) against the same source and conversion into a fakesink, in
-// one run, alternating. CPU is the process's CPU time over wall time while each one runs.
+// pane (as the main window has it), side by side with the same source and conversion into a
+// fakesink, both running at once in this process so that both see the same machine load. Each
+// thread's CPU time comes from /proc/self/task/*/schedstat: the reference pipeline's streaming
+// thread (named after its "refsrc" source) counts for the reference, every other thread (the GUI
+// thread painting, the preview's streaming thread, Qt's helpers) for the preview.
+// STILLFRAME_BENCH_SECONDS sets the span of each measurement (20 s by default).
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <gst/gst.h>
-#include <time.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/gst/CaptureFormats.h"
@@ -18,81 +27,85 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr auto kWarmUp = std::chrono::seconds(2);
-std::chrono::seconds measureFor(10);
+std::chrono::seconds measureFor(20);
 std::map<std::string, std::vector<double>> samples;
 
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + now.tv_nsec * 1e-9;
+struct CpuSplit {
+    double reference = 0, preview = 0;  // seconds on a CPU
+};
+
+CpuSplit ThreadCpu() {
+    CpuSplit split;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return split;
+    while (dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        std::string folder = std::string("/proc/self/task/") + task->d_name;
+        std::string name;
+        std::getline(std::ifstream(folder + "/comm"), name);
+        double nanoseconds = 0;
+        std::ifstream(folder + "/schedstat") >> nanoseconds;
+        (name.rfind("refsrc", 0) == 0 ? split.reference : split.preview) += nanoseconds * 1e-9;
+    }
+    closedir(tasks);
+    return split;
 }
 
-// Runs the GUI loop for `span` and returns the share of one core used meanwhile.
-double CpuShareWhileRunning(std::chrono::seconds span) {
-    auto until = Clock::now() + kWarmUp;
-    while (Clock::now() < until) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    double cpu = ProcessCpuSeconds();
-    auto start = Clock::now();
-    until = start + span;
-    while (Clock::now() < until) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    return (ProcessCpuSeconds() - cpu) / wall;
+void RunEventLoopFor(std::chrono::milliseconds span) {
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
-double PreviewShare() {
-    DSPreview preview;
-    preview.SetSizeTwips(4830, 3960);
-    preview.show();
-    QObject::connect(&preview, &DSPreview::ShowPinProps,
-                     [](std::shared_ptr<QuartzTypeLib::IPinInfo> pin) {
-                         gstplatform::ChooseFormat(pin, {1280, 720, 30, 1, "YUY2"});
-                     });
-    if (!preview.StartCamera("Test Pattern Camera")) return -1;
-    double share = CpuShareWhileRunning(measureFor);
-    preview.StopCamera();
-    return share;
-}
-
-double ReferenceShare() {
-    GstElement* pipeline = gst_parse_launch(
-        "videotestsrc is-live=true ! video/x-raw,format=YUY2,width=1280,height=720,framerate=30/1 "
-        "! videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true",
-        nullptr);
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    double share = CpuShareWhileRunning(measureFor);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return share;
-}
-
-void Measure(benchmark::State& state, const char* name, double (*run)()) {
+void BM_PreviewBesideReferenceCpu720p(benchmark::State& state) {
     for (auto _ : state) {
-        double share = run();
-        if (share < 0) {
+        DSPreview preview;
+        preview.SetSizeTwips(4830, 3960);
+        preview.show();
+        QObject::connect(&preview, &DSPreview::ShowPinProps,
+                         [](std::shared_ptr<QuartzTypeLib::IPinInfo> pin) {
+                             gstplatform::ChooseFormat(pin, {1280, 720, 30, 1, "YUY2"});
+                         });
+        if (!preview.StartCamera("Test Pattern Camera")) {
             state.SkipWithError("the preview did not start");
             return;
         }
-        samples[name].push_back(share);
-        state.SetIterationTime(double(measureFor.count()));
-        state.counters["cpu_percent"] = share * 100;
+        GstElement* reference = gst_parse_launch(
+            "videotestsrc name=refsrc is-live=true "
+            "! video/x-raw,format=YUY2,width=1280,height=720,framerate=30/1 "
+            "! videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true",
+            nullptr);
+        gst_element_set_state(reference, GST_STATE_PLAYING);
+        RunEventLoopFor(kWarmUp);
+
+        CpuSplit before = ThreadCpu();
+        auto start = std::chrono::steady_clock::now();
+        RunEventLoopFor(measureFor);
+        CpuSplit after = ThreadCpu();
+        double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        gst_element_set_state(reference, GST_STATE_NULL);
+        gst_object_unref(reference);
+        preview.StopCamera();
+
+        double referenceShare = (after.reference - before.reference) / wall;
+        double previewShare = (after.preview - before.preview) / wall;
+        samples["reference"].push_back(referenceShare);
+        samples["preview"].push_back(previewShare);
+        samples["ratio"].push_back(previewShare / referenceShare);
+        state.SetIterationTime(wall);
+        state.counters["reference_cpu_percent"] = referenceShare * 100;
+        state.counters["preview_cpu_percent"] = previewShare * 100;
+        state.counters["ratio"] = previewShare / referenceShare;
     }
 }
+BENCHMARK(BM_PreviewBesideReferenceCpu720p)->UseManualTime()->Iterations(1)->Repetitions(3);
 
-void BM_PreviewCpu720p(benchmark::State& state) {
-    Measure(state, "preview", PreviewShare);
-}
-void BM_ReferenceCpu720p(benchmark::State& state) {
-    Measure(state, "reference", ReferenceShare);
-}
-BENCHMARK(BM_ReferenceCpu720p)->UseManualTime()->Iterations(1)->Repetitions(2);
-BENCHMARK(BM_PreviewCpu720p)->UseManualTime()->Iterations(1)->Repetitions(2);
-
-double Mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values) sum += v;
-    return values.empty() ? 0 : sum / values.size();
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace
@@ -107,11 +120,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    double preview = Mean(samples["preview"]), reference = Mean(samples["reference"]);
-    if (reference > 0)
+    if (!samples["ratio"].empty())
         std::printf(
-            "1280x720 30 fps: preview %.1f%% of a core, source+conversion into fakesink %.1f%%, "
-            "ratio %.2f (target <= 1.15)\n",
-            preview * 100, reference * 100, preview / reference);
+            "1280x720 30 fps, medians of %zu runs side by side: preview %.1f%% of a core, "
+            "source+conversion into fakesink %.1f%%, ratio %.2f (target <= 1.15)\n",
+            samples["ratio"].size(), Median(samples["preview"]) * 100,
+            Median(samples["reference"]) * 100, Median(samples["ratio"]));
     return 0;
 }

@@ -1,11 +1,13 @@
 // Start to first painted frame: the preview control starting the test camera at 640x480 until
-// its video window paints a frame, against a minimal GStreamer program's PLAYING to first
-// buffer of the same source. Prints the ratio of the medians at the end.
+// its video window paints a frame, against a minimal GStreamer program's PLAYING to the first
+// buffer its sink hands off (after waiting for the buffer's time, as a renderer does) of the
+// same source. Prints the ratio of the medians at the end.
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,54 +26,59 @@ namespace {
 using Clock = std::chrono::steady_clock;
 std::map<std::string, std::vector<double>> samples;
 
-// Notes when the video window paints while it holds a frame.
+// Ends `loop` when the video window paints while it holds a frame.
 class PaintWatch : public QObject {
 public:
-    bool painted = false;
+    explicit PaintWatch(QEventLoop& loop) : loop_(loop) {}
+    Clock::time_point painted;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint &&
-            !static_cast<qtplatform::VideoWindow*>(watched)->Frame().isNull())
-            painted = true;
+            !static_cast<qtplatform::VideoWindow*>(watched)->Frame().isNull()) {
+            painted = Clock::now();
+            loop_.quit();
+        }
         return false;
     }
+
+private:
+    QEventLoop& loop_;
 };
 
 double PreviewFirstPaint() {
     DSPreview preview;
     preview.show();
     QCoreApplication::processEvents();
-    PaintWatch watch;
+    QEventLoop loop;
+    PaintWatch watch(loop);
     auto start = Clock::now();
     if (!preview.StartCamera("Test Pattern Camera")) return -1;
     auto* window = preview.findChild<qtplatform::VideoWindow*>();
     if (!window) return -1;
     window->installEventFilter(&watch);
-    while (!watch.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    loop.exec();
+    double seconds = std::chrono::duration<double>(watch.painted - start).count();
     preview.StopCamera();
     return seconds;
 }
 
-GstPadProbeReturn OnBuffer(GstPad*, GstPadProbeInfo*, gpointer arrived) {
+// fakesink hands a buffer off once it has waited for the buffer's time, as a renderer shows it.
+void OnHandoff(GstElement*, GstBuffer*, GstPad*, gpointer arrived) {
     static_cast<std::atomic<bool>*>(arrived)->store(true);
-    return GST_PAD_PROBE_REMOVE;
 }
 
 double MinimalFirstBuffer() {
     GstElement* pipeline = gst_parse_launch(
         "videotestsrc is-live=true ! video/x-raw,format=YUY2,width=640,height=480,framerate=30/1 "
-        "! fakesink name=sink sync=true",
+        "! fakesink name=sink sync=true signal-handoffs=true",
         nullptr);
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-    GstPad* pad = gst_element_get_static_pad(sink, "sink");
     std::atomic<bool> arrived{false};
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, OnBuffer, &arrived, nullptr);
+    g_signal_connect(sink, "handoff", G_CALLBACK(OnHandoff), &arrived);
     auto start = Clock::now();
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     while (!arrived) std::this_thread::sleep_for(std::chrono::microseconds(200));
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pad);
     gst_object_unref(sink);
     gst_object_unref(pipeline);
     return seconds;

@@ -33,7 +33,11 @@ void VideoWindow::paintEvent(QPaintEvent*) {
         painter.fillRect(picture, Qt::black);
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Bilinear sampling helps near 1:1; beyond a 2:1 reduction it aliases much as nearest does,
+    // and on large frames Qt spreads it over worker threads, which at 30 fps costs more than
+    // the whole colour conversion of the preview.
+    if (picture.width() * 2 >= frame_.width() && picture.height() * 2 >= frame_.height())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(picture, frame_);
 }
 

@@ -8,6 +8,8 @@
 namespace qtplatform {
 
 class VideoWindow : public QWidget {
+    Q_OBJECT
+
 public:
     explicit VideoWindow(QWidget* parent = nullptr);
 

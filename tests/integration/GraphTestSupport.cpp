@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -76,9 +77,12 @@ Chain BuildChain(const std::string& camera,
 bool WaitFor(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
+    // Wakes the blocking waits below when nothing else arrives.
+    QTimer tick;
+    tick.start(5);
     while (!done()) {
         if (timer.elapsed() > 10000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
