@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/gst/CameraControls.h"
 #include "platform/gst/CameraDevices.h"
+#include "platform/gst/CameraSettings.h"
 #include "platform/gst/GstErrors.h"
 #include "platform/gst/GstInit.h"
 #include "platform/gst/GstLog.h"
@@ -164,6 +166,23 @@ void CaptureSource::SetFormat(const VideoFormat& format) {
 }
 
 void CaptureSource::PrepareForLink() {
+    if (!rememberedApplied_) {
+        // What the user chose on the property pages last time, once per graph.
+        rememberedApplied_ = true;
+        ApplyRememberedControls(*this, CameraSettings::RememberedControls(cameraName_));
+        if (!format_) {
+            std::optional<VideoFormat> remembered = CameraSettings::RememberedFormat(cameraName_);
+            const std::vector<VideoFormat>& offered = Formats();
+            if (remembered &&
+                std::find(offered.begin(), offered.end(), *remembered) != offered.end()) {
+                format_ = remembered;
+                Log("%s starts as %s, as remembered", cameraName_.c_str(),
+                    format_->Describe().c_str());
+            } else if (remembered)
+                Log("%s no longer offers its remembered format %s", cameraName_.c_str(),
+                    remembered->Describe().c_str());
+        }
+    }
     if (format_) {
         ApplyFormat(*format_);
         return;

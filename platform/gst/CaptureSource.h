@@ -37,7 +37,8 @@ public:
     // Chooses the format the pin negotiates from its next link on. Throws ComError
     // (E_INVALIDARG) for a format the camera does not offer, (VFW_E_NOT_STOPPED) while running.
     void SetFormat(const VideoFormat& format);
-    // Called as "Capture" is linked: fixes the chosen format, else the default one.
+    // Called as "Capture" is linked: fixes the chosen format, else the remembered one, else the
+    // default one; the first time, also sets the remembered control values.
     void PrepareForLink();
 
     // The element whose GstColorBalance adjusts the picture (v4l2src, or the test camera's
@@ -60,6 +61,7 @@ private:
     PadPtr capturePad_;
     std::optional<std::vector<VideoFormat>> formats_;
     std::optional<VideoFormat> format_;
+    bool rememberedApplied_ = false;
 };
 
 }  // namespace gstplatform

@@ -3,6 +3,7 @@
 #include "platform/gst/GstDeviceEnumerator.h"
 #include "platform/gst/GstFilgraph.h"
 #include "platform/gst/GstInit.h"
+#include "platform/gst/GstPropertyPages.h"
 #include "platform/helper/Helper.h"
 
 namespace gstplatform {
@@ -29,6 +30,8 @@ void InstallGstBackend() {
     QuartzTypeLib::InstallFilgraphFactory([] { return GstFilgraph::Create(); });
     Helper::HelperFactory factory;
     factory.createDeviceEnumerator = [] { return std::make_shared<GstDeviceEnumerator>(); };
+    factory.createPinPropertyPage = [] { return std::make_shared<GstPinPropertyPage>(); };
+    factory.createFilterPropertyPage = [] { return std::make_shared<GstFilterPropertyPage>(); };
     Helper::InstallHelperFactory(std::move(factory));
 }
 

@@ -16,7 +16,7 @@ using namespace QuartzTypeLib;
 constexpr const char* kTestCamera = "Test Pattern Camera";
 
 // Installs the GStreamer backend and the Qt toolkit (again: other tests may have installed
-// doubles in this program).
+// doubles in this program), with XDG_CONFIG_HOME in a temporary folder of this run.
 void InstallBackend();
 
 struct Chain {

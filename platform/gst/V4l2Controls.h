@@ -1,0 +1,45 @@
+#pragma once
+// The V4L2 controls of a camera device beyond its colour balance (exposure, white balance,
+// sharpness, power-line frequency, ...): listed and set through the device node, live while the
+// camera streams (controls are not tied to the streaming file descriptor). GUI thread.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gstplatform {
+
+struct V4l2Control {
+    enum class Kind { Integer, Boolean, Menu };
+    std::uint32_t id = 0;
+    std::string label;  // the driver's name, e.g. "White Balance Temperature"
+    std::string key;  // normalised as v4l2src's extra-controls expects: "white_balance_temperature"
+    Kind kind = Kind::Integer;
+    int minimum = 0, maximum = 0, step = 1, defaultValue = 0, value = 0;
+    std::vector<std::pair<int, std::string>> menu;  // Kind::Menu: value and its name
+};
+
+// "Exposure (Absolute)" -> "exposure_absolute", as v4l2-ctl and v4l2src name controls.
+std::string NormaliseControlName(const std::string& name);
+
+class V4l2Device {
+public:
+    explicit V4l2Device(const std::string& node);  // opens the node; IsOpen tells whether it did
+    ~V4l2Device();
+    V4l2Device(const V4l2Device&) = delete;
+    V4l2Device& operator=(const V4l2Device&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // The writable, enabled integer, boolean and menu controls of the user and camera classes,
+    // leaving out the ids in `skip`.
+    std::vector<V4l2Control> Controls(const std::vector<std::uint32_t>& skip) const;
+    // False (and a log line) when the device refuses the value.
+    bool Set(std::uint32_t id, int value) const;
+
+private:
+    int fd_ = -1;
+    std::string node_;
+};
+
+}  // namespace gstplatform
