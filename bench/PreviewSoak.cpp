@@ -13,6 +13,7 @@
 
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/QtToolkit.h"
+#include "platform/qt/VideoWindow.h"
 #include "preview/DSPreview.h"
 
 namespace {
@@ -40,6 +41,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the test camera did not start (error %d)\n", preview.Error);
         return 1;
     }
+    // Counts the frames the video window paints, to show the preview really ran.
+    struct PaintCounter : QObject {
+        long paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    if (auto* window = preview.findChild<qtplatform::VideoWindow*>()) window->installEventFilter(&counter);
     const auto start = std::chrono::steady_clock::now();
     long baseline = 0, peak = 0;
     QTimer sampler;

@@ -18,5 +18,6 @@ QT_QPA_PLATFORM=offscreen "$program" "$duration" 10 >"$log" 2>/dev/null
 growth=$(awk '$1 == "growth_kib" { print $2 }' "$log")
 baseline=$(awk '$1 == "baseline_kib" { print $2 }' "$log")
 peak=$(awk '$1 == "peak_kib" { print $2 }' "$log")
-echo "preview ${duration}s: RSS after warm-up ${baseline} KiB, peak ${peak} KiB, growth ${growth} KiB (limit 5120 KiB)"
+frames=$(awk '$1 == "painted_frames" { print $2 }' "$log")
+echo "preview ${duration}s, ${frames} frames painted: RSS after warm-up ${baseline} KiB, peak ${peak} KiB, growth ${growth} KiB (limit 5120 KiB)"
 [ "$growth" -lt 5120 ]

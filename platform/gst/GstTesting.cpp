@@ -10,11 +10,11 @@ bool PostTestError(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
     auto* gstGraph = dynamic_cast<GstFilgraph*>(graph.get());
     if (!gstGraph) return false;
     GstElement* pipeline = gstGraph->Pipeline();
-    GError* error =
-        g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, message.c_str());
+    ErrorPtr error(
+        g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, message.c_str()));
+    // The message keeps a copy of the error.
     gst_element_post_message(
-        pipeline, gst_message_new_error(GST_OBJECT(pipeline), error, "injected by a test"));
-    g_error_free(error);
+        pipeline, gst_message_new_error(GST_OBJECT(pipeline), error.get(), "injected by a test"));
     return true;
 }
 

@@ -134,6 +134,15 @@ TEST_F(GstGraph, ShowsTheBarsInTheOwnersChildWindow) {
     QImage owned = owner.grab().toImage();
     EXPECT_TRUE(ShowsBars(owned.copy(11, 21, 320, 240)));
 
+    // Full screen takes the window out of its owner; windowed mode puts it back in place.
+    window->SetFullScreenMode(-1);
+    EXPECT_TRUE(video->isWindow());
+    EXPECT_TRUE(video->windowState() & Qt::WindowFullScreen);
+    window->SetFullScreenMode(0);
+    EXPECT_EQ(video->parentWidget(), &owner);
+    EXPECT_EQ(video->geometry(), QRect(10, 20, 322, 242));
+    EXPECT_TRUE(video->isVisible());
+
     // Without its border bit the picture reaches the edge; without an owner it is hidden.
     window->SetWindowStyle(window->WindowStyle() & static_cast<std::int32_t>(0xFF33FFFF));
     EXPECT_FALSE(video->ThinBorder());
