@@ -7,22 +7,21 @@
 
 using namespace QuartzTypeLib;
 
+namespace {
+constexpr std::int32_t kPollMs = 16;
+}  // namespace
+
 std::shared_ptr<ole::IPictureDisp> DSPreview::Snap() {
     if (!MediaControl) {
         Error = kNoGraph;
         return nullptr;
     }
-    // Freeze the graph so the frame we copy is the one on screen, and wait until it is paused;
-    // a failed state change is an expected failure, anything else is raised.
+    // Freeze the graph so the frame we copy is the one on screen. A graph that fails to pause,
+    // or hangs on the way, is an expected failure; anything else the graph throws is raised.
     MediaControl->Pause();
-    for (;;) {
-        try {
-            if (MediaControl->GetState(16) == State_Paused) break;
-        } catch (const ComError& failure) {
-            if (failure.Result() != E_FAIL) throw;
-            Error = kPauseFailed;
-            return nullptr;
-        }
+    if (!WaitForState(State_Paused, kPollMs)) {
+        Error = kPauseFailed;
+        return nullptr;
     }
     Error = 0;
 
