@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
             return false;
         }
     } counter;
-    if (auto* window = preview.findChild<qtplatform::VideoWindow*>()) window->installEventFilter(&counter);
+    if (auto* window = preview.findChild<qtplatform::VideoWindow*>())
+        window->installEventFilter(&counter);
     const auto start = std::chrono::steady_clock::now();
     long baseline = 0, peak = 0;
     QTimer sampler;
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     application.exec();
     long end = ResidentKib();
     preview.StopCamera();
-    std::printf("baseline_kib %ld\nend_kib %ld\npeak_kib %ld\ngrowth_kib %ld\n", baseline, end,
-                peak, end - baseline);
+    std::printf("painted_frames %ld\nbaseline_kib %ld\nend_kib %ld\npeak_kib %ld\ngrowth_kib %ld\n",
+                counter.paints, baseline, end, peak, end - baseline);
     return 0;
 }

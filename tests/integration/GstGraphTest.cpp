@@ -275,7 +275,9 @@ TEST_F(GstGraph, ReleasingGraphsLeavesNothingBehind) {
     QCoreApplication::processEvents();
     EXPECT_EQ(gstplatform::LivePipelineCount(), pipelines);
     EXPECT_EQ(OpenFileCount(), files);
-    EXPECT_LE(ThreadCount(), threads);
+    // Streaming threads come from GLib's thread pool, which keeps up to two idle threads for
+    // reuse; a leak would show as one more thread per graph.
+    EXPECT_LE(ThreadCount(), threads + 2);
 }
 
 }  // namespace
