@@ -35,6 +35,31 @@ struct DeviceList {
     void operator()(GList* list) const { g_list_free_full(list, gst_object_unref); }
 };
 
+GstBusSyncReply DropMessage(GstBus*, GstMessage* message, gpointer) {
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+// One monitor for the whole run, started once: it follows cameras being plugged in and out, so
+// listing the devices (each filter position of every graph build asks) costs no probing. Where it
+// cannot start (no udev), each listing probes the devices instead.
+GstDeviceMonitor* CameraMonitor() {
+    static GstDeviceMonitor* monitor = [] {
+        EnsureGstInitialized();
+        GstDeviceMonitor* made = gst_device_monitor_new();
+        gst_device_monitor_add_filter(made, "Video/Source", nullptr);
+        // A PipeWire provider would hide the v4l2 one; the camera sources are v4l2src.
+        gst_device_monitor_set_show_all_devices(made, TRUE);
+        // Nobody reads the hotplug messages; the list is asked for when needed.
+        BusPtr bus(gst_device_monitor_get_bus(made));
+        gst_bus_set_sync_handler(bus.get(), DropMessage, nullptr, nullptr);
+        if (!gst_device_monitor_start(made))
+            Log("the device monitor did not start; cameras are probed each time");
+        return made;
+    }();
+    return monitor;
+}
+
 }  // namespace
 
 std::vector<std::string> UniqueNames(
@@ -62,15 +87,7 @@ std::vector<std::string> UniqueNames(
 }
 
 std::vector<CameraDevice> ListCameraDevices() {
-    EnsureGstInitialized();
-    DeviceMonitorPtr monitor(gst_device_monitor_new());
-    gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
-    // A PipeWire provider would hide the v4l2 one; the camera sources are v4l2src.
-    gst_device_monitor_set_show_all_devices(monitor.get(), TRUE);
-    // A started monitor lists udev's view (with the bus path); without udev, a plain probe.
-    bool started = gst_device_monitor_start(monitor.get());
-    std::unique_ptr<GList, DeviceList> list(gst_device_monitor_get_devices(monitor.get()));
-    if (started) gst_device_monitor_stop(monitor.get());
+    std::unique_ptr<GList, DeviceList> list(gst_device_monitor_get_devices(CameraMonitor()));
 
     std::vector<std::shared_ptr<GstDevice>> devices;
     std::vector<std::pair<std::string, std::string>> keys;

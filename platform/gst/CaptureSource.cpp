@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gst/BinParts.h"
 #include "platform/gst/CameraControls.h"
 #include "platform/gst/CameraDevices.h"
 #include "platform/gst/CameraSettings.h"
@@ -12,21 +13,6 @@
 namespace gstplatform {
 
 namespace {
-
-// Adds a new element to the bin; the bin owns it, the returned pointer is borrowed.
-GstElement* AddElement(GstElement* bin, const char* factory) {
-    ElementPtr element = MakeElement(factory);
-    if (!element)
-        Fail(QuartzTypeLib::E_FAIL, std::string("the element ") + factory + " is missing");
-    gst_bin_add(GST_BIN(bin), element.get());
-    return element.get();
-}
-
-GstPad* StaticPad(GstElement* element, const char* name) {
-    // The element keeps the pad alive; drop the extra reference at once.
-    PadPtr pad(gst_element_get_static_pad(element, name));
-    return pad.get();
-}
 
 class V4l2Source : public CaptureSource {
 public:

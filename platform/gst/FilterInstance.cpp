@@ -1,5 +1,6 @@
 #include "platform/gst/FilterInstance.h"
 
+#include "platform/gst/BinParts.h"
 #include "platform/gst/CameraDevices.h"
 #include "platform/gst/GstErrors.h"
 #include "platform/gst/GstInit.h"
@@ -30,18 +31,6 @@ const std::vector<StandardFilter>& StandardFilters() {
         {kRendererName, FilterKind::Renderer, {"appsink"}},
     };
     return filters;
-}
-
-GstElement* AddElement(GstElement* bin, const char* factory) {
-    ElementPtr element = MakeElement(factory);
-    if (!element)
-        Fail(QuartzTypeLib::E_FAIL, std::string("the element ") + factory + " is missing");
-    gst_bin_add(GST_BIN(bin), element.get());
-    return element.get();
-}
-
-PadPtr StaticPad(GstElement* element, const char* name) {
-    return PadPtr(gst_element_get_static_pad(element, name));
 }
 
 // The decoder exposes its output only once it knows the stream; the ghost "XForm Out" follows.
@@ -109,7 +98,7 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe)
         case FilterKind::Decompressor: {
             filter->bin_ = newBin();
             GstElement* decoder = AddElement(filter->bin_.get(), "decodebin");
-            filter->AddPin("XForm In", GST_PAD_SINK, StaticPad(decoder, "sink").get());
+            filter->AddPin("XForm In", GST_PAD_SINK, StaticPad(decoder, "sink"));
             filter->AddPin("XForm Out", GST_PAD_SRC, nullptr);
             GstPad* out = filter->pins_.back().get();
             g_signal_connect_data(decoder, "pad-added", G_CALLBACK(OnDecodedPad),
@@ -126,8 +115,8 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe)
             g_object_set(caps, "caps", bgrx.get(), nullptr);
             if (!gst_element_link(convert, caps))
                 Fail(QuartzTypeLib::E_FAIL, "cannot build the converter");
-            filter->AddPin("Input", GST_PAD_SINK, StaticPad(convert, "sink").get());
-            filter->AddPin("XForm Out", GST_PAD_SRC, StaticPad(caps, "src").get());
+            filter->AddPin("Input", GST_PAD_SINK, StaticPad(convert, "sink"));
+            filter->AddPin("XForm Out", GST_PAD_SRC, StaticPad(caps, "src"));
             break;
         }
         case FilterKind::Renderer: {
@@ -139,7 +128,7 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe)
             g_object_set(sink, "caps", bgrx.get(), "max-buffers", 1u, "drop", TRUE, "sync", TRUE,
                          "enable-last-sample", FALSE, nullptr);
             filter->appSink_ = sink;
-            filter->AddPin("VMR Input0", GST_PAD_SINK, StaticPad(sink, "sink").get());
+            filter->AddPin("VMR Input0", GST_PAD_SINK, StaticPad(sink, "sink"));
             break;
         }
     }

@@ -1,0 +1,15 @@
+#pragma once
+// Small steps of building a filter's bin. GUI thread.
+
+#include <gst/gst.h>
+
+namespace gstplatform {
+
+// Makes an element of `factory` and adds it to `bin`, which owns it; the pointer is borrowed.
+// Throws ComError(E_FAIL) when the element is not installed.
+GstElement* AddElement(GstElement* bin, const char* factory);
+
+// The element's static pad `name`, borrowed (the element keeps it alive).
+GstPad* StaticPad(GstElement* element, const char* name);
+
+}  // namespace gstplatform
