@@ -1,4 +1,4 @@
-// Connections the GStreamer graph refuses, and objects that outlive their graph.
+// Calls the GStreamer graph refuses, and objects that outlive their graph.
 #include <gtest/gtest.h>
 
 #include "platform/gst/CaptureFormats.h"
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(GstConnection, RefusedConnectionsRaiseTheirResults) {
+TEST_F(GstConnection, RefusedCallsRaiseTheirResults) {
     auto graph = CreateFilgraphManager();
     auto camera = Add(*graph, kTestCamera);
     auto decompressor = Add(*graph, "AVI Decompressor");
@@ -57,6 +57,13 @@ TEST_F(GstConnection, RefusedConnectionsRaiseTheirResults) {
          VFW_E_ALREADY_CONNECTED},
         {"disconnecting twice is harmless", [&] { capture->Disconnect(), capture->Disconnect(); },
          S_OK},
+        {"no frame before the graph ran",
+         [&] {
+             std::int32_t size = 1 << 20;
+             std::vector<std::uint8_t> buffer(static_cast<std::size_t>(size));
+             QueryInterface<IBasicVideo2>(graph)->GetCurrentImage(size, buffer.data());
+         },
+         E_FAIL},
         {"no size without a renderer connected",
          [&] { QueryInterface<IBasicVideo2>(graph)->VideoWidth(); }, E_FAIL},
     };
