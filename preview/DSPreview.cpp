@@ -1,24 +1,405 @@
-// Placeholder until the control lands.
 #include "preview/DSPreview.h"
 
-DSPreview::DSPreview(QWidget* parent) : QWidget(parent) {}
-DSPreview::~DSPreview() = default;
-double DSPreview::AspectRatio() const { return aspectRatio_; }
-std::uint32_t DSPreview::BackColor() const { return backColor_; }
-void DSPreview::SetBackColor(std::uint32_t oleColor) { backColor_ = oleColor; }
-std::int32_t DSPreview::BorderStyle() const { return borderStyle_; }
-void DSPreview::SetBorderStyle(std::int32_t value) { borderStyle_ = value; }
-std::shared_ptr<QuartzTypeLib::IFilterInfo> DSPreview::CaptureFilter() const { return CaptureFilter_; }
-std::int32_t DSPreview::State() { return 0; }
-bool DSPreview::PauseCamera() { return false; }
-bool DSPreview::ResumeCamera() { return false; }
-bool DSPreview::StartCamera(const std::string&) { return false; }
-void DSPreview::StopCamera() {}
-void DSPreview::InitProperties() {}
-void DSPreview::ReadProperties(const toolkit::PropertyBag&) {}
-void DSPreview::WriteProperties(toolkit::PropertyBag&) const {}
-void DSPreview::SetSizeTwips(float width, float height) { widthTwips_ = width; heightTwips_ = height; }
-void DSPreview::resizeEvent(QResizeEvent*) {}
-std::int16_t DSPreview::BuildGraph(const std::shared_ptr<QuartzTypeLib::IMediaControl>&,
-                                   const std::string&, const std::string&) { return 0; }
-void DSPreview::SetAspectRatio(double) {}
+#include <QApplication>
+#include <QFrame>
+#include <QMetaObject>
+#include <QPalette>
+#include <QPointer>
+#include <QResizeEvent>
+#include <cstdio>
+#include <iterator>
+
+#include "platform/toolkit/CheckedMath.h"
+#include "platform/toolkit/PlatformError.h"
+#include "platform/toolkit/Toolkit.h"
+#include "preview/GraphBuilder.h"
+
+using namespace QuartzTypeLib;
+
+namespace {
+
+constexpr const char* kSource = "DSPreview";
+
+// The graph every camera gets: the camera's "Capture" pin, then decompression, colour
+// conversion and the renderer, joined pin to pin.
+constexpr const char* kFilterChainAfterCamera =
+    "~Capture|AVI Decompressor|Color Space Converter|Video Renderer";
+constexpr const char* kConnections = "Capture~XForm In|XForm Out~Input|XForm Out~VMR Input0";
+
+// Video window style masks: keep WS_BORDER for a thin frame, or clear it as well. Both clear
+// WS_DLGFRAME, WS_SYSMENU and WS_THICKFRAME; no bit is ever set.
+constexpr std::int32_t kStyleMaskThinBorder = static_cast<std::int32_t>(0xFFB3FFFF);
+constexpr std::int32_t kStyleMaskNoBorder = static_cast<std::int32_t>(0xFF33FFFF);
+
+// GetState time-outs of the waits, in ms.
+constexpr std::int32_t kPollPauseRunMs = 16;
+constexpr std::int32_t kPollStopMs = 40;
+
+// Messages from the platform may span lines; the log keeps one line per event.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
+void Log(const std::string& line) {
+    std::fprintf(stderr, "stillframe: preview: %s\n", OneLine(line).c_str());
+}
+
+// The QPalette role that stands for a system colour index (the low byte of 0x800000nn).
+QPalette::ColorRole SystemColorRole(std::uint32_t index) {
+    static constexpr QPalette::ColorRole kRoles[] = {
+        QPalette::Mid,              // scroll bar
+        QPalette::Dark,             // desktop
+        QPalette::Highlight,        // active caption
+        QPalette::Mid,              // inactive caption
+        QPalette::Window,           // menu
+        QPalette::Base,             // window
+        QPalette::WindowText,       // window frame
+        QPalette::WindowText,       // menu text
+        QPalette::Text,             // window text
+        QPalette::HighlightedText,  // caption text
+        QPalette::Button,           // active border
+        QPalette::Button,           // inactive border
+        QPalette::Dark,             // application workspace
+        QPalette::Highlight,        // highlight
+        QPalette::HighlightedText,  // highlighted text
+        QPalette::Button,           // button face
+        QPalette::Mid,              // button shadow
+        QPalette::PlaceholderText,  // grey text
+        QPalette::ButtonText,       // button text
+        QPalette::WindowText,       // inactive caption text
+        QPalette::Light,            // button highlight
+        QPalette::Shadow,           // 3D dark shadow
+        QPalette::Midlight,         // 3D light
+        QPalette::ToolTipText,      // info text
+        QPalette::ToolTipBase,      // info background
+    };
+    return index < std::size(kRoles) ? kRoles[index] : QPalette::Button;
+}
+
+// An OLE colour: 0x00BBGGRR, or 0x800000nn for system colour nn.
+QColor ToQColor(std::uint32_t oleColor) {
+    if (oleColor & 0x80000000u)
+        return QApplication::palette().color(SystemColorRole(oleColor & 0xFFu));
+    return QColor(oleColor & 0xFF, (oleColor >> 8) & 0xFF, (oleColor >> 16) & 0xFF);
+}
+
+std::int32_t TwipsToPixelsX(double twips) {
+    // The scale conversion gives single precision, as the form's own sizes are.
+    return toolkit::RoundToInt32(
+        static_cast<float>(twips / toolkit::CurrentToolkit().TwipsPerPixelX()), kSource);
+}
+
+std::int32_t TwipsToPixelsY(double twips) {
+    return toolkit::RoundToInt32(
+        static_cast<float>(twips / toolkit::CurrentToolkit().TwipsPerPixelY()), kSource);
+}
+
+}  // namespace
+
+DSPreview::DSPreview(QWidget* parent) : QWidget(parent), shpBorder(new QFrame(this)) {
+    shpBorder->setObjectName("shpBorder");
+    shpBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shpBorder->setLineWidth(1);
+    shpBorder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette framePalette = shpBorder->palette();
+    framePalette.setColor(QPalette::WindowText, ToQColor(kWindowFrameColor));
+    shpBorder->setPalette(framePalette);
+    // A shape is drawn on the control's surface, under any child window such as the video.
+    shpBorder->lower();
+    setAutoFillBackground(true);
+    ApplyBackColor();
+    ApplyGeometry();
+}
+
+DSPreview::~DSPreview() {
+    // A destructor must not throw; a graph that fails while stopping is released all the same.
+    try {
+        StopCamera();
+    } catch (const std::exception& failure) {
+        Log(std::string("stopping the camera failed: ") + failure.what());
+    }
+}
+
+double DSPreview::AspectRatio() const {
+    return aspectRatio_;
+}
+
+std::uint32_t DSPreview::BackColor() const {
+    return backColor_;
+}
+
+void DSPreview::SetBackColor(std::uint32_t oleColor) {
+    backColor_ = oleColor;
+    ApplyBackColor();
+    emit PropertyChanged("BackColor");
+}
+
+std::int32_t DSPreview::BorderStyle() const {
+    return borderStyle_;
+}
+
+void DSPreview::SetBorderStyle(std::int32_t value) {
+    if (value < 0 || value > 1)
+        throw toolkit::PlatformError(toolkit::kInvalidArgument, kSource,
+                                     "Invalid procedure call or argument");
+    borderStyle_ = value;
+    shpBorder->setVisible(value == 1);
+    emit PropertyChanged("BorderStyle");
+}
+
+std::shared_ptr<IFilterInfo> DSPreview::CaptureFilter() const {
+    return CaptureFilter_;
+}
+
+std::int32_t DSPreview::State() {
+    return MediaControl ? MediaControl->GetState(0) : 0;
+}
+
+bool DSPreview::PauseCamera() {
+    if (!MediaControl) {
+        Error = kNoGraph;
+        return false;
+    }
+    MediaControl->Pause();
+    if (!WaitForState(State_Paused, kPollPauseRunMs)) {
+        Error = kPauseFailed;
+        return false;
+    }
+    return true;
+}
+
+bool DSPreview::ResumeCamera() {
+    if (!MediaControl) {
+        Error = kNoGraph;
+        return false;
+    }
+    MediaControl->Run();
+    if (!WaitForState(State_Running, kPollPauseRunMs)) {
+        Error = kResumeFailed;
+        return false;
+    }
+    Error = 0;
+    return true;
+}
+
+bool DSPreview::StartCamera(const std::string& cameraName) {
+    if (MediaControl) {
+        Error = kGraphExists;
+        return false;
+    }
+    // The local reference keeps the graph alive for the whole start, even if a handler of an
+    // event raised below stops the camera.
+    const std::shared_ptr<IMediaControl> graph = CreateFilgraphManager();
+    MediaControl = graph;
+    ++graphGeneration_;
+
+    // From here on a failure of the platform, or of a handler of our events, fails this start
+    // only: the graph is discarded and the program goes on.
+    try {
+        Error = toolkit::Add16(
+            BuildGraph(graph, cameraName + kFilterChainAfterCamera, kConnections), 1, kSource);
+        if (MediaControl != graph) {
+            // A ShowPinProps handler stopped (or restarted) the camera; what is there now is not
+            // this start's to touch.
+            Log("the camera \"" + cameraName + "\" was stopped while its graph was being built");
+            Error = kStartFailed;
+            return false;
+        }
+        if (Error >= 1) {
+            CaptureFilter_.reset();
+            MediaControl.reset();
+            ++graphGeneration_;
+            return false;
+        }
+
+        BasicVideo = QueryInterface<IBasicVideo2>(MediaControl);
+        const std::int32_t videoWidth = BasicVideo->VideoWidth();
+        const std::int32_t videoHeight = BasicVideo->VideoHeight();
+        if (videoWidth <= 0 || videoHeight <= 0)
+            throw toolkit::PlatformError(toolkit::kInvalidArgument, kSource,
+                                         "the camera reports a video size of " +
+                                             std::to_string(videoWidth) + " x " +
+                                             std::to_string(videoHeight));
+        const double ratio = static_cast<double>(videoHeight) / videoWidth;
+
+        VideoWindow = QueryInterface<IVideoWindow>(MediaControl);
+        SetAspectRatio(ratio);
+        shpBorder->hide();
+
+        VideoWindow->SetFullScreenMode(0);
+        VideoWindow->SetLeft(0);
+        VideoWindow->SetTop(0);
+        VideoWindow->SetWidth(TwipsToPixelsX(widthTwips_));
+        const std::int32_t style = VideoWindow->WindowStyle();
+        VideoWindow->SetWindowStyle(
+            style & (borderStyle_ == 1 ? kStyleMaskThinBorder : kStyleMaskNoBorder));
+        VideoWindow->SetOwner(toolkit::HandleOf(this));
+        VideoWindow->SetVisible(-1);
+
+        WatchGraphErrors();
+        MediaControl->Run();
+        return true;
+    } catch (const std::exception& failure) {
+        AbandonStart(graph, cameraName, failure);
+        return false;
+    }
+}
+
+void DSPreview::StopCamera() {
+    if (!MediaControl) return;
+    StopWatchingGraphErrors();
+    MediaControl->Stop();
+    // A stop that fails or takes too long still discards the graph.
+    WaitForState(State_Stopped, kPollStopMs);
+    Error = 0;
+    // A start that failed early may have left no video window to give back.
+    if (VideoWindow) {
+        VideoWindow->SetVisible(0);
+        VideoWindow->SetOwner(0);
+    }
+    ReleaseGraph();
+}
+
+std::int16_t DSPreview::BuildGraph(const std::shared_ptr<IMediaControl>& graph,
+                                   const std::string& filterDescription,
+                                   const std::string& connectionDescription) {
+    return preview::BuildGraph(
+        graph, filterDescription, connectionDescription, CaptureFilter_,
+        [this](const std::shared_ptr<IPinInfo>& pin) { emit ShowPinProps(pin); });
+}
+
+void DSPreview::SetAspectRatio(double ratio) {
+    aspectRatio_ = ratio;
+    SetHeightTwips(static_cast<float>(widthTwips_ * ratio));
+    // The video height follows the inner width, not the inner height.
+    VideoWindow->SetHeight(TwipsToPixelsY(widthTwips_ * ratio));
+    emit AspectChanged(aspectRatio_);
+}
+
+bool DSPreview::WaitForState(std::int32_t state, std::int32_t pollMs) {
+    const auto deadline = std::chrono::steady_clock::now() + stateWaitLimit_;
+    for (;;) {
+        try {
+            if (MediaControl->GetState(pollMs) == state) return true;
+        } catch (const toolkit::PlatformError& failure) {
+            if (failure.Number() != E_FAIL) throw;
+            return false;
+        }
+        // A camera that hangs would otherwise freeze the window for good.
+        if (std::chrono::steady_clock::now() >= deadline) {
+            Log("the graph did not reach state " + std::to_string(state) + " within " +
+                std::to_string(stateWaitLimit_.count()) + " ms");
+            return false;
+        }
+    }
+}
+
+void DSPreview::WatchGraphErrors() {
+    // A graph that cannot post failures is simply not watched.
+    graphEvents_ = std::dynamic_pointer_cast<IGraphEvents>(MediaControl);
+    if (!graphEvents_) return;
+    QPointer<DSPreview> self(this);
+    const std::uint64_t generation = graphGeneration_;
+    graphEvents_->SetErrorHandler([self, generation](const std::string& reason) {
+        if (!self) return;
+        // Raised from the event loop, never inside a call into the graph: a handler that stops
+        // the camera must not release the graph under its own feet.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, generation, text = QString::fromStdString(OneLine(reason))] {
+                if (self && self->MediaControl && self->graphGeneration_ == generation)
+                    emit self->GraphError(kGraphFailed, text);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DSPreview::StopWatchingGraphErrors() {
+    if (graphEvents_) graphEvents_->SetErrorHandler(nullptr);
+    graphEvents_.reset();
+}
+
+void DSPreview::ReleaseGraph() {
+    graphEvents_.reset();
+    VideoWindow.reset();
+    BasicVideo.reset();
+    CaptureFilter_.reset();
+    MediaControl.reset();
+    ++graphGeneration_;
+    SetHeightTwips(designHeight_);
+    shpBorder->setVisible(borderStyle_ == 1);
+}
+
+void DSPreview::AbandonStart(const std::shared_ptr<IMediaControl>& graph,
+                             const std::string& cameraName, const std::exception& failure) {
+    Log("starting the camera \"" + cameraName + "\" failed: " + failure.what());
+    Error = kStartFailed;
+    if (MediaControl != graph) return;
+    // The graph is going anyway; a failure while giving back its window is only logged.
+    try {
+        StopWatchingGraphErrors();
+        if (VideoWindow) {
+            VideoWindow->SetVisible(0);
+            VideoWindow->SetOwner(0);
+        }
+    } catch (const std::exception& cleanupFailure) {
+        Log(std::string("releasing the failed graph: ") + cleanupFailure.what());
+    }
+    ReleaseGraph();
+}
+
+void DSPreview::InitProperties() {
+    SetBorderStyle(1);
+}
+
+void DSPreview::ReadProperties(const toolkit::PropertyBag& bag) {
+    backColor_ = static_cast<std::uint32_t>(
+        bag.ReadProperty("BackColor", static_cast<std::int32_t>(kButtonFaceColor)));
+    ApplyBackColor();
+    SetBorderStyle(bag.ReadProperty("BorderStyle", 1));
+    designHeight_ = heightTwips_;
+}
+
+void DSPreview::WriteProperties(toolkit::PropertyBag& bag) const {
+    bag.WriteProperty("BackColor", static_cast<std::int32_t>(backColor_),
+                      static_cast<std::int32_t>(kButtonFaceColor));
+    bag.WriteProperty("BorderStyle", borderStyle_, 1);
+}
+
+void DSPreview::SetSizeTwips(float width, float height) {
+    widthTwips_ = width;
+    heightTwips_ = height;
+    ApplyGeometry();
+}
+
+void DSPreview::SetHeightTwips(float height) {
+    heightTwips_ = height;
+    ApplyGeometry();
+}
+
+void DSPreview::ApplyGeometry() {
+    const QSize pixels(TwipsToPixelsX(widthTwips_), TwipsToPixelsY(heightTwips_));
+    if (size() != pixels) resize(pixels);
+    shpBorder->setGeometry(0, 0, pixels.width(), pixels.height());
+}
+
+void DSPreview::ApplyBackColor() {
+    QPalette own = palette();
+    own.setColor(QPalette::Window, ToQColor(backColor_));
+    setPalette(own);
+}
+
+void DSPreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A container that sizes the widget in pixels (a layout) sets the size in twips too.
+    const QSize fromTwips(TwipsToPixelsX(widthTwips_), TwipsToPixelsY(heightTwips_));
+    if (event->size() != fromTwips) {
+        widthTwips_ =
+            static_cast<float>(event->size().width() * toolkit::CurrentToolkit().TwipsPerPixelX());
+        heightTwips_ =
+            static_cast<float>(event->size().height() * toolkit::CurrentToolkit().TwipsPerPixelY());
+    }
+    shpBorder->setGeometry(0, 0, width(), height());
+}

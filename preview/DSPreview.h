@@ -2,10 +2,14 @@
 // The preview control: shows the live picture of one camera. StartCamera builds the capture graph
 // for a camera name, embeds the renderer's video window in this widget, sizes both to the
 // camera's aspect ratio and runs the graph; StopCamera discards it. At most one graph exists at a
-// time. Events are raised synchronously on the GUI thread.
+// time. Events are raised synchronously on the GUI thread; sizes are kept in twips (the
+// container's units) and the widget is placed in pixels through the toolkit's scale. A window
+// toolkit must be installed before the control is created.
 
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -36,6 +40,9 @@ public:
     static constexpr int kDefaultWidthTwips = 4800;
     static constexpr int kDefaultHeightTwips = 3600;
 
+    // How long a wait for a graph state may last before it counts as failed.
+    static constexpr std::chrono::milliseconds kStateWaitLimit{10000};
+
     explicit DSPreview(QWidget* parent = nullptr);
     ~DSPreview() override;  // calls StopCamera
 
@@ -52,11 +59,18 @@ public:
     // 0 with no graph, else the graph's state (GetState with a 0 ms time-out).
     std::int32_t State();
 
+    // Pause or run the graph and wait (bounded) for the new state; false with `Error` set to
+    // kNoGraph, kPauseFailed or kResumeFailed. A successful pause leaves `Error` as it was.
     bool PauseCamera();
     bool ResumeCamera();
     // The current frame as a picture, or nullptr with `Error` set.
     std::shared_ptr<ole::IPictureDisp> Snap();
+    // Builds, embeds and runs the graph of the named camera; true when it runs. False with
+    // `Error` set: kGraphExists, 1..4 / 101..103 (a filter or pin not found), or kStartFailed when
+    // the platform or an event handler failed (the graph is then discarded and the failure
+    // logged). Raises ShowPinProps during the build and AspectChanged once the size is known.
     bool StartCamera(const std::string& cameraName);
+    // Stops and discards the graph and restores DesignHeight; nothing when there is none.
     void StopCamera();
 
     // True while a graph exists (MediaControl is set).
@@ -74,11 +88,16 @@ public:
     void SetSizeTwips(float width, float height);
     float DesignHeight() const { return designHeight_; }
 
+    // Shortens the bound of the waits for a graph state (kStateWaitLimit by default).
+    void SetStateWaitLimit(std::chrono::milliseconds limit) { stateWaitLimit_ = limit; }
+
 signals:
     void AspectChanged(double AspectRatio);
     void ShowPinProps(std::shared_ptr<QuartzTypeLib::IPinInfo> CapturePin);
     // The graph failed after it was set running (camera unplugged, format refused, any error
-    // the graph posts): `code` is kGraphFailed; `reason` is one line for the log.
+    // the graph posts): `code` is kGraphFailed; `reason` is one line for the log. Raised from the
+    // event loop, once per failure, while that graph is still the current one; the graph is left
+    // as it is (StopCamera discards it).
     void GraphError(int code, const QString& reason);
     // A persisted property changed ("BackColor" or "BorderStyle").
     void PropertyChanged(const QString& name);
@@ -92,15 +111,33 @@ private:
                             const std::string& connectionDescription);
     void SetAspectRatio(double ratio);
 
+    // Polls GetState(pollMs) until the graph reports `state`. False when the graph reports
+    // E_FAIL or the state is not reached within the wait limit; other failures are thrown.
+    bool WaitForState(std::int32_t state, std::int32_t pollMs);
+    void WatchGraphErrors();
+    void StopWatchingGraphErrors();
+    // Empties the four object fields and gives the control its idle look again.
+    void ReleaseGraph();
+    void AbandonStart(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
+                      const std::string& cameraName, const std::exception& failure);
+    void SetHeightTwips(float height);
+    void ApplyGeometry();
+    void ApplyBackColor();
+
     std::shared_ptr<QuartzTypeLib::IMediaControl> MediaControl;
     std::shared_ptr<QuartzTypeLib::IFilterInfo> CaptureFilter_;
     std::shared_ptr<QuartzTypeLib::IBasicVideo2> BasicVideo;
     std::shared_ptr<QuartzTypeLib::IVideoWindow> VideoWindow;
-    float designHeight_ = 0;
+    float designHeight_ = kDefaultHeightTwips;
     double aspectRatio_ = 0;
     std::int32_t borderStyle_ = 1;
     std::uint32_t backColor_ = kButtonFaceColor;
     float widthTwips_ = kDefaultWidthTwips;
     float heightTwips_ = kDefaultHeightTwips;
     QFrame* shpBorder = nullptr;
+    std::chrono::milliseconds stateWaitLimit_ = kStateWaitLimit;
+    std::shared_ptr<QuartzTypeLib::IGraphEvents> graphEvents_;
+    // Counts graphs created and released, so that a failure queued by a graph that is gone is
+    // not reported against the next one.
+    std::uint64_t graphGeneration_ = 0;
 };

@@ -50,7 +50,8 @@ private:
 
 class FakeFilter : public IFilterInfo {
 public:
-    FakeFilter(const std::shared_ptr<GraphScript>& script, const FilterSpec& spec) : name_(spec.name) {
+    FakeFilter(const std::shared_ptr<GraphScript>& script, const FilterSpec& spec)
+        : name_(spec.name) {
         for (const auto& pin : spec.pins) pins_.push_back(std::make_shared<FakePin>(script, pin));
     }
     std::string Name() override { return name_; }
@@ -119,7 +120,9 @@ public:
 
     // IVideoWindow
     std::int32_t FullScreenMode() override { return window_.fullScreenMode; }
-    void SetFullScreenMode(std::int32_t v) override { Set("FullScreenMode", window_.fullScreenMode, v); }
+    void SetFullScreenMode(std::int32_t v) override {
+        Set("FullScreenMode", window_.fullScreenMode, v);
+    }
     std::int32_t Left() override { return window_.videoLeft; }
     void SetLeft(std::int32_t v) override { Set("Left", window_.videoLeft, v); }
     std::int32_t Top() override { return window_.videoTop; }
@@ -136,7 +139,10 @@ public:
     void SetVisible(std::int32_t v) override { Set("Visible", window_.visible, v); }
 
     // IGraphEvents
-    void SetErrorHandler(ErrorHandler handler) override { errorHandler_ = std::move(handler); }
+    void SetErrorHandler(ErrorHandler handler) override {
+        script_->errorHandlerSet = static_cast<bool>(handler);
+        errorHandler_ = std::move(handler);
+    }
 
     bool PostError(const std::string& reason) {
         if (!errorHandler_) return false;

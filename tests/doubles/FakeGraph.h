@@ -45,6 +45,9 @@ struct GraphScript {
     // "ConnectDirect Capture>XForm In", "Disconnect Capture", "Run", "GetState 16".
     std::vector<std::string> log;
 
+    // Whether a graph currently holds an error handler (IGraphEvents::SetErrorHandler).
+    bool errorHandlerSet = false;
+
     // Graphs created by CreateFilgraphManager, and those not yet released.
     int graphsCreated = 0;
     int graphsAlive = 0;
