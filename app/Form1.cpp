@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/CloseKey.h"
 #include "app/Form2.h"
 #include "app/Messages.h"
 #include "app/SnapshotPane.h"
@@ -44,6 +45,7 @@ Form1::Form1(QWidget* parent)
     InitResources();
     setWindowTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
+    app::AddCloseKey(this);
 
     auto* client = new QWidget(this);
     client->setFont(app::WindowFont());

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "app/CloseKey.h"
 #include "app/Twips.h"
 #include "app/WindowFont.h"
 #include "platform/helper/Helper.h"
@@ -21,6 +22,7 @@ Form2::Form2(QWidget* owner)
                          Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Add new camera"));
     setFont(app::WindowFont());
+    app::AddCloseKey(this);
     setFixedSize(app::PixelsX(kClientWidth), app::PixelsY(kClientHeight));
 
     lstFilters = new QListWidget(this);
