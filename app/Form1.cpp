@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -137,6 +138,7 @@ void Form1::Form_Unload() {
 void Form1::LoadSettings() {
     const std::string problem = settings_.LoadSettings(cameras_);
     if (problem.empty()) return;
+    qWarning().noquote() << "stillframe: Settings.txt:" << QString::fromStdString(problem);
     // The window is on screen first, so the message has its owner to stand on.
     show();
     ShowMessage(app::messages::SettingsUnreadable(app::SettingsFile::FullPath(), problem), false);
@@ -144,8 +146,9 @@ void Form1::LoadSettings() {
 
 void Form1::SaveSettings() {
     const std::string failure = settings_.SaveSettings(cameras_);
-    if (!failure.empty())
-        ShowMessage(app::messages::SettingsNotSaved(app::SettingsFile::FullPath(), failure), false);
+    if (failure.empty()) return;
+    qWarning().noquote() << "stillframe: Settings.txt:" << QString::fromStdString(failure);
+    ShowMessage(app::messages::SettingsNotSaved(app::SettingsFile::FullPath(), failure), false);
 }
 
 bool Form1::IsCameraInMenu(const std::string& name) const {
