@@ -1,9 +1,107 @@
-// Placeholder until the JPEG writer lands.
 #include "export/GPP2J.h"
 
-GPP2J::GPP2J() = default;
-GPP2J::~GPP2J() = default;
-bool GPP2J::JpegSaveFromPicture(const std::shared_ptr<ole::IPictureDisp>&, std::int32_t,
-                                const std::string&, float, float) { return false; }
-GPP2J& GPP2J::SharedWriter() { static GPP2J writer; return writer; }
-bool GPP2J::SharedWriterExists() { return false; }
+#include <exception>
+
+#include "platform/toolkit/PlatformError.h"
+
+namespace {
+
+// UTF-8 to UTF-16 for the encoder's wide file name; raises error 5 for bytes that are not UTF-8.
+std::u16string WideFileName(const std::string& text) {
+    auto invalid = [] {
+        throw toolkit::PlatformError(toolkit::kInvalidArgument, "GPP2J",
+                                     "Invalid procedure call or argument");
+    };
+    std::u16string wide;
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        int extra = lead < 0x80           ? 0
+                    : (lead >> 5) == 0x6  ? 1
+                    : (lead >> 4) == 0xE  ? 2
+                    : (lead >> 3) == 0x1E ? 3
+                                          : -1;
+        if (extra < 0 || i + extra >= text.size()) invalid();
+        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) invalid();
+            c = c << 6 | (next & 0x3F);
+        }
+        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) invalid();
+        if (c >= 0x10000) {
+            wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            wide += static_cast<char16_t>(c);
+        }
+        i += extra + 1;
+    }
+    return wide;
+}
+
+// Disposes of the encoder's bitmap on every path out of a save.
+struct BitmapDisposer {
+    void operator()(gdiplus::GpBitmap* bitmap) const { gdiplus::GdipDisposeImage(bitmap); }
+};
+using OwnedBitmap = std::unique_ptr<gdiplus::GpBitmap, BitmapDisposer>;
+
+}  // namespace
+
+GPP2J::GPP2J() {
+    ole::CLSIDFromString(u"{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB}", QualityParamGuid);
+    ole::CLSIDFromString(u"{557CF401-1A04-11D3-9A73-0000F81EF32E}", JpegEncoderClsid);
+    StartupInput.GdiplusVersion = 1;
+    Started = gdiplus::GdiplusStartup(&StartupToken, &StartupInput, nullptr) == gdiplus::Ok;
+}
+
+GPP2J::~GPP2J() {
+    if (Started) gdiplus::GdiplusShutdown(StartupToken);
+}
+
+bool GPP2J::JpegSaveFromPicture(const std::shared_ptr<ole::IPictureDisp>& picture,
+                                std::int32_t Quality, const std::string& FileName, float xdpi,
+                                float ydpi) {
+    if (!Started || !picture) return false;
+    // A failure anywhere in a save is its result, never an error for the caller: the bitmap is
+    // disposed of and the answer is false.
+    try {
+        ole::OLE_HANDLE handle = picture->Handle();
+        ole::OLE_HANDLE palette = picture->hPal();
+        gdiplus::GpBitmap* created = nullptr;
+        if (gdiplus::GdipCreateBitmapFromHBITMAP(handle, palette, &created) != gdiplus::Ok)
+            return false;
+        OwnedBitmap bitmap(created);
+        if (xdpi != 0 && gdiplus::GdipBitmapSetResolution(bitmap.get(), xdpi, ydpi) != gdiplus::Ok)
+            return false;
+
+        std::int32_t quality = Quality;
+        gdiplus::EncoderParameters parameters{};
+        parameters.Count = 1;
+        parameters.Parameter[0].Guid = QualityParamGuid;
+        parameters.Parameter[0].NumberOfValues = 1;
+        parameters.Parameter[0].Type = gdiplus::EncoderParameterValueTypeLong;
+        parameters.Parameter[0].Value = &quality;
+        std::u16string wideName = WideFileName(FileName);
+        return gdiplus::GdipSaveImageToFile(bitmap.get(), wideName.c_str(), &JpegEncoderClsid,
+                                            &parameters) == gdiplus::Ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+namespace {
+std::unique_ptr<GPP2J>& Shared() {
+    static std::unique_ptr<GPP2J> writer;
+    return writer;
+}
+}  // namespace
+
+GPP2J& GPP2J::SharedWriter() {
+    if (!Shared()) Shared() = std::make_unique<GPP2J>();
+    return *Shared();
+}
+
+bool GPP2J::SharedWriterExists() {
+    return Shared() != nullptr;
+}

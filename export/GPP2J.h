@@ -1,25 +1,38 @@
 #pragma once
 // Writes a picture to a file as a JPEG of a given quality, with an optional resolution.
-// The program keeps one shared instance (SharedWriter), created at the first save.
+// The program keeps one shared instance (SharedWriter), created at the first save and kept until
+// the program ends. GUI thread only.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/ole/Ole.h"
 
 class GPP2J {
 public:
-    GPP2J();   // starts the encoder library
+    GPP2J();   // starts the encoder library; a failed start is not retried
     ~GPP2J();  // shuts it down if it started
     GPP2J(const GPP2J&) = delete;
     GPP2J& operator=(const GPP2J&) = delete;
 
-    // True when the file was written. `picture` must not be null.
-    bool JpegSaveFromPicture(const std::shared_ptr<ole::IPictureDisp>& picture, std::int32_t Quality,
-                             const std::string& FileName, float xdpi = 0, float ydpi = 0);
+    // True when the file was written; false on every failure (then no file was written and any
+    // earlier file of that name is untouched). Without a start it returns false without reading
+    // the picture. `FileName` is a UTF-8 path; `xdpi` 0 sets no resolution, whatever `ydpi`
+    // is. `picture` must not be null (null gives false).
+    bool JpegSaveFromPicture(const std::shared_ptr<ole::IPictureDisp>& picture,
+                             std::int32_t Quality, const std::string& FileName, float xdpi = 0,
+                             float ydpi = 0);
 
     // The program's one writer, created on first use and kept until the program ends.
     static GPP2J& SharedWriter();
     static bool SharedWriterExists();
+
+private:
+    ole::GUID QualityParamGuid{};
+    ole::GUID JpegEncoderClsid{};
+    gdiplus::GdiplusStartupInput StartupInput{};
+    gdiplus::ULONG_PTR StartupToken = 0;
+    bool Started = false;
 };

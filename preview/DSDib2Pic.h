@@ -11,10 +11,13 @@
 
 namespace DSDib2Pic {
 
-// The picture, or nullptr when none could be made. Never reads outside `frameBuffer`.
+// The picture, or nullptr when none could be made. The header is not trusted: a header whose
+// figures are out of range, overflow, or point past the end of `frameBuffer` gives nullptr,
+// never a read outside the buffer and never an error. The buffer is not modified.
 std::shared_ptr<ole::IPictureDisp> PackedDibToPicture(const std::vector<std::int32_t>& frameBuffer);
 
-// Module state, 0 between conversions.
+// Module state: the memory DC and the bitmap it had selected before, during one conversion;
+// both 0 between conversions.
 extern gdi::HDC MemoryDC;
 extern gdi::HGDIOBJ PreviousBitmap;
 

@@ -1,4 +1,50 @@
-// Placeholder until the snapshot lands.
+// DSPreview::Snap: the running graph's current frame as a picture.
+#include <vector>
+
+#include "platform/toolkit/CheckedMath.h"
+#include "preview/DSDib2Pic.h"
 #include "preview/DSPreview.h"
 
-std::shared_ptr<ole::IPictureDisp> DSPreview::Snap() { return nullptr; }
+using namespace QuartzTypeLib;
+
+namespace {
+constexpr std::int32_t kPollMs = 16;
+}  // namespace
+
+std::shared_ptr<ole::IPictureDisp> DSPreview::Snap() {
+    if (!MediaControl) {
+        Error = kNoGraph;
+        return nullptr;
+    }
+    // Freeze the graph so the frame we copy is the one on screen. A graph that fails to pause,
+    // or hangs on the way, is an expected failure; anything else the graph throws is raised.
+    MediaControl->Pause();
+    if (!WaitForState(State_Paused, kPollMs)) {
+        Error = kPauseFailed;
+        return nullptr;
+    }
+    Error = 0;
+
+    std::shared_ptr<IBasicVideo2> basicVideo = BasicVideo;
+    if (!basicVideo) throw ComError(E_POINTER, "DSPreview", "Object variable not set");
+    std::int32_t width = basicVideo->VideoWidth();
+    std::int32_t height = basicVideo->VideoHeight();
+    // Room for 4 bytes per pixel plus the header and a small colour table.
+    std::int32_t elements =
+        toolkit::Add32(toolkit::Mul32(width, height, "DSPreview"), 40, "DSPreview");
+    std::int32_t bytes = toolkit::Mul32(4, elements, "DSPreview");
+    if (elements < 1)
+        throw toolkit::PlatformError(toolkit::kSubscriptOutOfRange, "DSPreview",
+                                     "Subscript out of range");
+    std::vector<std::int32_t> frameBuffer(static_cast<std::size_t>(elements));
+    std::int32_t size = bytes;
+    basicVideo->GetCurrentImage(size, frameBuffer.data());
+
+    // Let the graph run again before the conversion.
+    basicVideo.reset();
+    MediaControl->Run();
+
+    std::shared_ptr<ole::IPictureDisp> picture = DSDib2Pic::PackedDibToPicture(frameBuffer);
+    if (!picture) Error = kNoPicture;
+    return picture;
+}

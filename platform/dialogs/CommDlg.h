@@ -23,13 +23,13 @@ struct OPENFILENAMEA {
     std::uint32_t lStructSize = 0;
     toolkit::WindowHandle hwndOwner = 0;
     std::intptr_t hInstance = 0;
-    const char* lpstrFilter = nullptr;        // pairs separated by NUL, ended by a double NUL
+    const char* lpstrFilter = nullptr;  // pairs separated by NUL, ended by a double NUL
     char* lpstrCustomFilter = nullptr;
     std::uint32_t nMaxCustFilter = 0;
-    std::uint32_t nFilterIndex = 0;           // 1-based
-    char* lpstrFile = nullptr;                // in: offered name; out: chosen path
+    std::uint32_t nFilterIndex = 0;  // 1-based
+    char* lpstrFile = nullptr;       // in: offered name; out: chosen path
     std::uint32_t nMaxFile = 0;
-    char* lpstrFileTitle = nullptr;           // out: chosen name without folder
+    char* lpstrFileTitle = nullptr;  // out: chosen name without folder
     std::uint32_t nMaxFileTitle = 0;
     const char* lpstrInitialDir = nullptr;
     const char* lpstrTitle = nullptr;
@@ -42,8 +42,15 @@ struct OPENFILENAMEA {
     const char* lpTemplateName = nullptr;
 };
 
-// Non-zero when the user chose a file; 0 on cancel or failure.
+// The program's module instance handle, for the record's hInstance.
+std::intptr_t ProgramInstance();
+
+// Non-zero when the user chose a file; 0 on cancel or failure. A chosen file writes the path into
+// lpstrFile and the bare name into lpstrFileTitle (each ended by a NUL, within nMaxFile and
+// nMaxFileTitle bytes; a path that does not fit gives 0). Modal; GUI thread only.
 using SaveFileDialog = std::function<std::int32_t(OPENFILENAMEA& record)>;
+// Chooses the dialog once: Qt's at start-up, a double in tests. With none installed the call
+// fails (0).
 void InstallSaveFileDialog(SaveFileDialog dialog);
 std::int32_t GetSaveFileNameA(OPENFILENAMEA& record);
 

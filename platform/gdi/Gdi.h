@@ -1,10 +1,11 @@
 #pragma once
 // Memory device contexts and DIB sections behind handles of our own, and the block copy.
-// Handles are checked: a stale or unknown handle makes a call fail (0 / FALSE), never crash.
-// GUI thread only.
+// Handles are checked and never reused within a run: a stale or unknown handle makes a call fail
+// (0 / FALSE), never crash. A DIB section owns its pixel memory. GUI thread only.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace gdi {
 
@@ -39,27 +40,49 @@ struct RGBQUAD {
 #pragma pack(pop)
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
+// A new memory DC with the 1x1 stock bitmap selected; `dc` is 0 (the screen) or a memory DC.
 HDC CreateCompatibleDC(HDC dc);
-// `bitmapInfo` points at a BITMAPINFOHEADER followed by its colour table.
+// `bitmapInfo` points at a BITMAPINFOHEADER followed by its colour table (BitmapInfoBytes of it
+// are read). Supports DIB_RGB_COLORS; 1, 4, 8, 16, 24 and 32 bits per pixel with BI_RGB, 16
+// and 32 with BI_BITFIELDS; any other compression is kept as biSizeImage opaque bytes. The
+// pixel memory starts zeroed. `section` must be null (no file mappings).
 HBITMAP CreateDIBSection(HDC dc, const void* bitmapInfo, std::uint32_t usage, void** bits,
                          void* section, std::uint32_t offset);
 BOOL GdiFlush();
+// Selects a bitmap into a memory DC and returns the one selected before, or 0 on failure (a
+// bitmap can be selected into one DC at a time).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteDC(HDC dc);
+// Deletes a bitmap; FALSE while it is selected into a DC.
 BOOL DeleteObject(HGDIOBJ object);
 void RtlMoveMemory(void* destination, const void* source, std::size_t bytes);
 
+// How many bytes CreateDIBSection reads at `bitmapInfo` for this header (the header, the
+// colour masks that follow a 40-byte header with BI_BITFIELDS, the colour table), or 0 when it
+// would refuse the header.
+std::size_t BitmapInfoBytes(const BITMAPINFOHEADER& header, std::uint32_t usage);
+
 // Read access to a DIB section's pixels, as GetObject(DIBSECTION) gives it.
 struct DibSectionInfo {
-    BITMAPINFOHEADER header;     // as created; biHeight < 0 means top-down rows
-    const RGBQUAD* colors;       // colour table, `colorCount` entries (may be null)
+    BITMAPINFOHEADER header;  // as created, biSizeImage = `size`; biHeight < 0: top-down rows
+    const RGBQUAD* colors;    // colour table, `colorCount` entries (may be null)
     int colorCount;
-    const std::uint8_t* bits;    // first row in memory
-    std::int32_t stride;         // bytes per row, a multiple of 4
+    const std::uint8_t* bits;  // first row in memory
+    std::int32_t stride;       // bytes per row, a multiple of 4; 0 for an opaque compression
+    std::size_t size;          // bytes of pixel memory
+    // Channel masks for 16 and 32 bits per pixel (the BI_RGB defaults when not BI_BITFIELDS).
+    std::uint32_t redMask, greenMask, blueMask;
 };
 bool DescribeDibSection(HBITMAP bitmap, DibSectionInfo& info);
+// The same description, and a share of the pixel memory: it stays valid after DeleteObject
+// until the last holder lets go. Null for an unknown handle.
+std::shared_ptr<const DibSectionInfo> ShareDibSection(HBITMAP bitmap);
 
 // How many DCs and bitmaps exist now (for leak checks in soak runs and tests).
 std::size_t LiveObjectCount();
+
+// Test seam: the next call of `operation` fails as it would when the system is out of resources.
+enum class Operation { CreateCompatibleDC, CreateDIBSection, SelectObject };
+void FailNextCall(Operation operation);
 
 }  // namespace gdi

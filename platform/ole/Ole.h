@@ -1,6 +1,6 @@
 #pragma once
 // OLE Automation pictures and GUID parsing. A picture made with own = true owns its bitmap and
-// deletes it with its last reference.
+// deletes it with its last reference. GUI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,12 @@ namespace ole {
 
 using HRESULT = std::int32_t;
 using OLE_HANDLE = std::int32_t;
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
+constexpr HRESULT CO_E_CLASSSTRING = static_cast<HRESULT>(0x800401F3);
 
 struct GUID {
     std::uint32_t Data1;
@@ -29,6 +35,7 @@ struct PICTDESC {
     gdi::HBITMAP hbitmap;
     gdi::HPALETTE hpal;
 };
+static_assert(sizeof(PICTDESC) == 16);
 
 class IPictureDisp {
 public:
@@ -41,10 +48,15 @@ public:
 extern const GUID IID_IDispatch;
 extern const GUID IID_IPictureDisp;
 
+// A picture of a bitmap: desc must be 16 bytes, PICTYPE_BITMAP, with a live bitmap handle
+// (E_INVALIDARG otherwise); riid is IID_IDispatch or IID_IPictureDisp (E_NOINTERFACE otherwise).
 HRESULT OleCreatePictureIndirect(const PICTDESC& desc, const GUID& riid, bool own,
                                  std::shared_ptr<IPictureDisp>& picture);
 
 // Parses "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"; S_OK or CO_E_CLASSSTRING.
 HRESULT CLSIDFromString(const std::u16string& text, GUID& guid);
+
+// Test seam: the next OleCreatePictureIndirect fails with `result` and makes no picture.
+void FailNextPictureCreation(HRESULT result);
 
 }  // namespace ole

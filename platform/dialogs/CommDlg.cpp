@@ -1,0 +1,32 @@
+#include "platform/dialogs/CommDlg.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace dialogs {
+
+namespace {
+SaveFileDialog& Installed() {
+    static SaveFileDialog dialog;
+    return dialog;
+}
+}  // namespace
+
+std::intptr_t ProgramInstance() {
+    // The load address a program's module handle traditionally has; only its identity matters.
+    return 0x400000;
+}
+
+void InstallSaveFileDialog(SaveFileDialog dialog) {
+    Installed() = std::move(dialog);
+}
+
+std::int32_t GetSaveFileNameA(OPENFILENAMEA& record) {
+    if (!Installed()) {
+        std::fprintf(stderr, "stillframe: no save-file dialog installed\n");
+        return 0;
+    }
+    return Installed()(record);
+}
+
+}  // namespace dialogs

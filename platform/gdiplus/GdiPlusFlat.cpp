@@ -1,0 +1,267 @@
+#include "platform/gdiplus/GdiPlusFlat.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/DibRows.h"
+#include "platform/gdiplus/JpegEncode.h"
+#include "platform/gdiplus/ReplacingFile.h"
+
+namespace gdiplus {
+
+const ole::GUID JpegEncoderClsid = {
+    0x557CF401, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+const ole::GUID EncoderQuality = {
+    0x1D5BE4B5, 0xFA4A, 0x452D, {0x9C, 0xDD, 0x5D, 0xB3, 0x51, 0x05, 0xE7, 0xEB}};
+
+namespace {
+
+class DibBitmap final : public GpBitmap {
+public:
+    explicit DibBitmap(std::shared_ptr<const gdi::DibSectionInfo> dib) : dib(std::move(dib)) {}
+    std::shared_ptr<const gdi::DibSectionInfo> dib;
+    std::optional<std::uint16_t> xDensity, yDensity;
+};
+
+struct Library {
+    std::set<ULONG_PTR> tokens;
+    ULONG_PTR nextToken = 1;
+    std::set<GpImage*> images;
+    std::optional<Status> failNextStartup;
+};
+
+Library& State() {
+    static Library* library = new Library;  // never destroyed: a writer may shut down at exit
+    return *library;
+}
+
+bool Started() {
+    return !State().tokens.empty();
+}
+
+DibBitmap* Live(GpImage* image) {
+    return image && State().images.count(image) ? static_cast<DibBitmap*>(image) : nullptr;
+}
+
+std::optional<std::uint16_t> Density(float dpi) {
+    if (!std::isfinite(dpi) || dpi < 0.5f || dpi >= 65535.5f) return std::nullopt;
+    return static_cast<std::uint16_t>(std::lrint(dpi));
+}
+
+// UTF-16 to UTF-8; nullopt for an unpaired surrogate.
+std::optional<std::string> ToUtf8(const char16_t* text) {
+    std::string out;
+    for (; *text; ++text) {
+        char32_t c = *text;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (text[1] < 0xDC00 || text[1] > 0xDFFF) return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (*++text - 0xDC00);
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return std::nullopt;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The quality the parameters ask for (75 without any), or the status that refuses them.
+Status ReadQuality(const EncoderParameters* parameters, int& quality) {
+    quality = 75;
+    if (!parameters) return Ok;
+    for (std::uint32_t i = 0; i < parameters->Count; ++i) {
+        const EncoderParameter& parameter = parameters->Parameter[i];
+        if (!(parameter.Guid == EncoderQuality)) return NotImplemented;
+        if (parameter.NumberOfValues != 1 || parameter.Type != EncoderParameterValueTypeLong ||
+            !parameter.Value)
+            return InvalidParameter;
+        std::uint32_t value = *static_cast<const std::uint32_t*>(parameter.Value);
+        if (value > 100) return InvalidParameter;
+        quality = static_cast<int>(value);
+    }
+    return Ok;
+}
+
+// Rows straight from the DIB section (32-bit BGRX and 24-bit BGR), or converted into a scratch
+// band of kJpegBatch rows (every other format).
+struct RowReader {
+    const gdi::DibSectionInfo* dib;
+    bool direct;
+    std::uint8_t* scratch;
+
+    std::uint32_t MemoryRow(std::uint32_t imageRow) const {
+        auto rows = static_cast<std::uint32_t>(std::abs(dib->header.biHeight));
+        return dib->header.biHeight > 0 ? rows - 1 - imageRow : imageRow;
+    }
+    static void RowsAt(void* context, std::uint32_t first, std::uint32_t count,
+                       std::uint8_t** rows) {
+        auto* reader = static_cast<RowReader*>(context);
+        const gdi::DibSectionInfo& dib = *reader->dib;
+        const std::size_t bandStride = static_cast<std::size_t>(dib.header.biWidth) * 4;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t row = reader->MemoryRow(first + i);
+            if (reader->direct) {
+                rows[i] = const_cast<std::uint8_t*>(dib.bits) + std::size_t{row} * dib.stride;
+            } else {
+                rows[i] = reader->scratch + i * bandStride;
+                gdi::RowToBgrx(dib, static_cast<std::int32_t>(row), rows[i]);
+            }
+        }
+    }
+};
+
+bool DirectInput(const gdi::DibSectionInfo& dib, JpegInput& input) {
+    if (dib.header.biBitCount == 24) {
+        input = JpegInput::Bgr;
+        return true;
+    }
+    input = JpegInput::Bgrx;
+    return dib.header.biBitCount == 32 && dib.redMask == 0xFF0000 && dib.greenMask == 0xFF00 &&
+           dib.blueMask == 0xFF;
+}
+
+Status StatusOfErrno(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return AccessDenied;
+        case ENOMEM:
+            return OutOfMemory;
+        default:
+            return Win32Error;
+    }
+}
+
+Status Save(const DibBitmap& bitmap, const std::string& path, int quality) {
+    const gdi::DibSectionInfo& dib = *bitmap.dib;
+    JpegJob job;
+    job.width = static_cast<std::uint32_t>(dib.header.biWidth);
+    job.height = static_cast<std::uint32_t>(std::abs(dib.header.biHeight));
+    job.quality = quality;
+    if (bitmap.xDensity && bitmap.yDensity) {
+        job.hasDensity = true;
+        job.xDensity = *bitmap.xDensity;
+        job.yDensity = *bitmap.yDensity;
+    }
+    RowReader reader{&dib, DirectInput(dib, job.input), nullptr};
+    std::vector<std::uint8_t> scratch;
+    if (!reader.direct) {
+        scratch.resize(std::size_t{kJpegBatch} * job.width * 4);
+        reader.scratch = scratch.data();
+    }
+    job.rowsAt = &RowReader::RowsAt;
+    job.context = &reader;
+
+    ReplacingFile file;
+    if (!file.Open(path)) return StatusOfErrno(file.Error());
+    char error[200];
+    if (!EncodeJpeg(job, file.Stream(), error)) return Win32Error;
+    if (!file.Commit()) return StatusOfErrno(file.Error());
+    return Ok;
+}
+
+}  // namespace
+
+Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output) {
+    Library& library = State();
+    if (library.failNextStartup) {
+        Status status = *library.failNextStartup;
+        library.failNextStartup.reset();
+        return status;
+    }
+    if (!token || !input || output) return InvalidParameter;
+    if (input->GdiplusVersion < 1 || input->GdiplusVersion > 3) return UnsupportedGdiplusVersion;
+    *token = library.nextToken++;
+    library.tokens.insert(*token);
+    return Ok;
+}
+
+void GdiplusShutdown(ULONG_PTR token) {
+    State().tokens.erase(token);
+}
+
+Status GdipCreateBitmapFromHBITMAP(gdi::HBITMAP bitmap, gdi::HPALETTE /*palette*/,
+                                   GpBitmap** result) {
+    if (!result) return InvalidParameter;
+    *result = nullptr;
+    if (!Started()) return GdiplusNotInitialized;
+    auto dib = gdi::ShareDibSection(bitmap);
+    if (!dib || !gdi::HasReadableRows(*dib)) return InvalidParameter;
+    try {
+        auto created = std::make_unique<DibBitmap>(std::move(dib));
+        State().images.insert(created.get());
+        *result = created.release();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+    return Ok;
+}
+
+Status GdipBitmapSetResolution(GpBitmap* bitmap, float xdpi, float ydpi) {
+    if (!Started()) return GdiplusNotInitialized;
+    DibBitmap* live = Live(bitmap);
+    auto x = Density(xdpi), y = Density(ydpi);
+    if (!live || !x || !y) return InvalidParameter;
+    live->xDensity = x;
+    live->yDensity = y;
+    return Ok;
+}
+
+Status GdipSaveImageToFile(GpImage* image, const char16_t* filename, const ole::GUID* clsidEncoder,
+                           const EncoderParameters* encoderParams) {
+    if (!Started()) return GdiplusNotInitialized;
+    DibBitmap* live = Live(image);
+    if (!live || !filename || !*filename || !clsidEncoder) return InvalidParameter;
+    if (!(*clsidEncoder == JpegEncoderClsid)) return UnknownImageFormat;
+    int quality;
+    if (Status status = ReadQuality(encoderParams, quality); status != Ok) return status;
+    auto path = ToUtf8(filename);
+    if (!path) return InvalidParameter;
+    try {
+        return Save(*live, *path, quality);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+}
+
+Status GdipDisposeImage(GpImage* image) {
+    DibBitmap* live = Live(image);
+    if (!live) return InvalidParameter;
+    State().images.erase(image);
+    delete live;
+    return Ok;
+}
+
+std::size_t LiveImageCount() {
+    return State().images.size();
+}
+
+void FailNextStartup(Status status) {
+    State().failNextStartup = status;
+}
+
+}  // namespace gdiplus

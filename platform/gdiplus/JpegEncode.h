@@ -1,0 +1,33 @@
+#pragma once
+// The libjpeg-turbo compression of one image into an open stdio stream. libjpeg reports errors
+// by longjmp, so the encoder is one function that owns no C++ object and calls nothing that does
+// while libjpeg may jump; rows reach it through a callback that runs between libjpeg calls.
+
+#include <cstdint>
+#include <cstdio>
+
+namespace gdiplus {
+
+enum class JpegInput { Bgrx, Bgr };  // 4 bytes per pixel (the 4th ignored), or 3
+
+struct JpegJob {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    JpegInput input = JpegInput::Bgrx;
+    int quality = 75;            // 0..100, as jpeg_set_quality takes it (baseline tables)
+    bool hasDensity = false;     // false: the library's default JFIF density (1:1, no unit)
+    std::uint16_t xDensity = 0;  // dots per inch
+    std::uint16_t yDensity = 0;
+    // Points rows[0..count) at image rows first..first+count-1, counted from the top. Must not
+    // throw; `count` is at most kJpegBatch.
+    void (*rowsAt)(void* context, std::uint32_t first, std::uint32_t count,
+                   std::uint8_t** rows) = nullptr;
+    void* context = nullptr;
+};
+
+constexpr std::uint32_t kJpegBatch = 16;
+
+// True when the whole image was written to `file`; otherwise `error` holds libjpeg's message.
+bool EncodeJpeg(const JpegJob& job, std::FILE* file, char (&error)[200]) noexcept;
+
+}  // namespace gdiplus

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+#include "export/GPP2J.h"
+#include "platform/gdiplus/GdiPlusFlat.h"
+#include "tests/doubles/TempFolder.h"
+#include "tests/platform/TestDib.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// A bottom-up 32-bit picture with smooth gradients and some grain, and its pixels.
+struct Frame {
+    std::int32_t width, height;
+    std::vector<std::uint8_t> rows;  // memory order: bottom row first, B, G, R, X
+    std::shared_ptr<ole::IPictureDisp> picture;
+};
+Frame MakeFrame(std::int32_t width, std::int32_t height) {
+    Frame frame{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4), nullptr};
+    std::uint32_t grain = 12345;
+    for (std::size_t i = 0; i < frame.rows.size(); i += 4) {
+        std::size_t pixel = i / 4;
+        int x = int(pixel % width), y = int(pixel / width);
+        grain = grain * 1103515245 + 12345;
+        frame.rows[i] = std::uint8_t(x * 255 / width);
+        frame.rows[i + 1] = std::uint8_t(y * 255 / height);
+        frame.rows[i + 2] = std::uint8_t((x + y) * 3 + (grain >> 28));
+        frame.rows[i + 3] = 0;
+    }
+    gdi::HBITMAP dib = testdib::MakeDib(testdib::Header(width, height, 32), {}, frame.rows);
+    ole::OleCreatePictureIndirect({16, ole::PICTYPE_BITMAP, dib, 0}, ole::IID_IDispatch, true,
+                                  frame.picture);
+    return frame;
+}
+
+// The same pixels as a binary PPM (top row first, R, G, B), as cjpeg reads them.
+void WritePpm(const Frame& frame, const std::string& path) {
+    std::ofstream ppm(path, std::ios::binary);
+    ppm << "P6\n" << frame.width << ' ' << frame.height << "\n255\n";
+    for (std::int32_t y = 0; y < frame.height; ++y) {
+        const std::uint8_t* row =
+            frame.rows.data() + std::size_t(frame.height - 1 - y) * frame.width * 4;
+        for (std::int32_t x = 0; x < frame.width; ++x, row += 4) ppm << row[2] << row[1] << row[0];
+    }
+}
+
+// The JFIF density of a file: unit (0 none, 1 dots per inch), horizontal, vertical.
+struct Density {
+    int unit = -1, x = -1, y = -1;
+    friend bool operator==(const Density&, const Density&) = default;
+};
+Density JfifDensity(const std::string& jpeg) {
+    Density density;
+    if (jpeg.size() < 18 || jpeg.compare(0, 4, "\xFF\xD8\xFF\xE0") != 0 ||
+        jpeg.compare(6, 5, "JFIF\0", 5) != 0)
+        return density;
+    auto byte = [&](int at) { return static_cast<std::uint8_t>(jpeg[at]); };
+    density.unit = byte(13);
+    density.x = byte(14) << 8 | byte(15);
+    density.y = byte(16) << 8 | byte(17);
+    return density;
+}
+
+class JpegWriter : public ::testing::Test {
+protected:
+    fakes::TempFolder folder_;
+};
+
+TEST_F(JpegWriter, WritesTheFileTheReferenceEncoderWritesAtTheSameQuality) {
+    Frame frame = MakeFrame(641, 479);  // odd sizes: partial blocks at both edges
+    GPP2J writer;
+    const std::string saved = folder_.File("capture.jpg");
+    ASSERT_TRUE(writer.JpegSaveFromPicture(frame.picture, 70, saved));
+
+    WritePpm(frame, folder_.File("same.ppm"));
+    ASSERT_EQ(std::system(("cjpeg -quality 70 -outfile '" + folder_.File("reference.jpg") + "' '" +
+                           folder_.File("same.ppm") + "'")
+                              .c_str()),
+              0);
+    const std::string file = Slurp(saved);
+    ASSERT_GT(file.size(), 1000u);
+    EXPECT_TRUE(file == Slurp(folder_.File("reference.jpg"))) << "the files differ";
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"capture.jpg", "same.ppm", "reference.jpg"}));
+}
+
+TEST_F(JpegWriter, RecordsAResolutionOnlyWhenAHorizontalOneIsGiven) {
+    Frame frame = MakeFrame(16, 16);
+    GPP2J writer;
+    struct Case {
+        const char* name;
+        float xdpi, ydpi;
+        bool written;
+        Density density;
+    };
+    const Case cases[] = {
+        {"none", 0, 0, true, {0, 1, 1}},
+        {"vertical alone is ignored", 0, 300, true, {0, 1, 1}},
+        {"both", 300, 150, true, {1, 300, 150}},
+        {"rounded to whole dots, halves to even", 72.5f, 95.6f, true, {1, 72, 96}},
+        {"horizontal alone is refused", 300, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_.File(std::string(c.name) + ".jpg");
+        EXPECT_EQ(writer.JpegSaveFromPicture(frame.picture, 70, path, c.xdpi, c.ydpi), c.written);
+        if (c.written)
+            EXPECT_EQ(JfifDensity(Slurp(path)), c.density);
+        else
+            EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+TEST_F(JpegWriter, WithoutAStartItAnswersFalseWithoutReadingThePicture) {
+    struct SpyPicture : ole::IPictureDisp {
+        explicit SpyPicture(ole::OLE_HANDLE handle) : handle(handle) {}
+        ole::OLE_HANDLE Handle() const override { return ++reads, handle; }
+        ole::OLE_HANDLE hPal() const override { return ++reads, 0; }
+        ole::OLE_HANDLE handle;
+        mutable int reads = 0;
+    };
+    Frame frame = MakeFrame(8, 8);
+    auto spy = std::make_shared<SpyPicture>(frame.picture->Handle());
+
+    gdiplus::FailNextStartup(gdiplus::GenericError);
+    GPP2J unstarted;
+    EXPECT_FALSE(unstarted.JpegSaveFromPicture(spy, 70, folder_.File("a.jpg")));
+    EXPECT_FALSE(unstarted.JpegSaveFromPicture(spy, 70, folder_.File("a.jpg")))
+        << "start-up is not tried again";
+    EXPECT_EQ(spy->reads, 0);
+    EXPECT_TRUE(folder_.Names().empty());
+
+    GPP2J started;
+    EXPECT_TRUE(started.JpegSaveFromPicture(spy, 70, folder_.File("b.jpg")));
+    EXPECT_EQ(spy->reads, 2) << "Handle, then hPal";
+}
+
+// A save that fails answers false, disposes of its bitmap, and leaves the folder as it was: no
+// new file, no partial file, and an existing file of that name untouched.
+TEST_F(JpegWriter, EveryFailureAnswersFalseAndLeavesTheFolderAsItWas) {
+    Frame frame = MakeFrame(256, 256);
+    auto opaqueHeader = testdib::Header(4, 2, 16, 0x32595559);
+    opaqueHeader.biSizeImage = 16;
+    std::shared_ptr<ole::IPictureDisp> opaque, deleted;
+    ole::OleCreatePictureIndirect(
+        {16, ole::PICTYPE_BITMAP, testdib::MakeDib(opaqueHeader, {}, {}), 0}, ole::IID_IDispatch,
+        true, opaque);
+    gdi::HBITMAP gone = testdib::MakeDib(testdib::Header(4, 4, 32), {}, {});
+    ole::OleCreatePictureIndirect({16, ole::PICTYPE_BITMAP, gone, 0}, ole::IID_IDispatch, false,
+                                  deleted);
+    gdi::DeleteObject(gone);
+    struct ThrowingPicture : ole::IPictureDisp {
+        ole::OLE_HANDLE Handle() const override { throw std::runtime_error("gone"); }
+        ole::OLE_HANDLE hPal() const override { return 0; }
+    };
+    auto throwing = std::make_shared<ThrowingPicture>();
+
+    const std::string existing = folder_.File("old.jpg");
+    std::filesystem::create_directory(folder_.File("folder.jpg"));
+    GPP2J writer;
+    struct Case {
+        const char* name;
+        std::function<bool()> save;
+    };
+    const Case cases[] = {
+        {"no picture", [&] { return writer.JpegSaveFromPicture(nullptr, 70, existing); }},
+        {"a picture whose bitmap is gone",
+         [&] { return writer.JpegSaveFromPicture(deleted, 70, existing); }},
+        {"a picture that fails when read",
+         [&] { return writer.JpegSaveFromPicture(throwing, 70, existing); }},
+        {"a picture in a format the encoder cannot read",
+         [&] { return writer.JpegSaveFromPicture(opaque, 70, existing); }},
+        {"a resolution refused",
+         [&] { return writer.JpegSaveFromPicture(frame.picture, 70, existing, 96, 0); }},
+        {"a quality above 100",
+         [&] { return writer.JpegSaveFromPicture(frame.picture, 101, existing); }},
+        {"a name that is not UTF-8",
+         [&] {
+             return writer.JpegSaveFromPicture(frame.picture, 70, folder_.File("bad\xC3(.jpg"));
+         }},
+        {"a folder that does not exist",
+         [&] {
+             return writer.JpegSaveFromPicture(frame.picture, 70, folder_.File("missing/a.jpg"));
+         }},
+        {"a folder in the file's place",
+         [&] { return writer.JpegSaveFromPicture(frame.picture, 70, folder_.File("folder.jpg")); }},
+        {"the disk fills up while writing",
+         [&] {
+             // Files may grow to 4 KiB only: the encoder's writes fail part-way.
+             rlimit saved{};
+             getrlimit(RLIMIT_FSIZE, &saved);
+             rlimit small = saved;
+             small.rlim_cur = 4096;
+             auto previous = signal(SIGXFSZ, SIG_IGN);
+             setrlimit(RLIMIT_FSIZE, &small);
+             bool result = writer.JpegSaveFromPicture(frame.picture, 100, existing);
+             setrlimit(RLIMIT_FSIZE, &saved);
+             signal(SIGXFSZ, previous);
+             return result;
+         }},
+    };
+    const std::size_t imagesBefore = gdiplus::LiveImageCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(existing) << "old";
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(Slurp(existing), "old");
+        EXPECT_EQ(folder_.Names(), (std::set<std::string>{"old.jpg", "folder.jpg"}));
+        EXPECT_EQ(gdiplus::LiveImageCount(), imagesBefore);
+    }
+    // And with nothing in the way the same writer saves.
+    EXPECT_TRUE(writer.JpegSaveFromPicture(frame.picture, 100, existing));
+    EXPECT_EQ(Slurp(existing).substr(0, 2), "\xFF\xD8");
+}
+
+TEST(SharedJpegWriter, IsCreatedOnFirstUseAndKept) {
+    EXPECT_FALSE(GPP2J::SharedWriterExists());
+    GPP2J& first = GPP2J::SharedWriter();
+    EXPECT_TRUE(GPP2J::SharedWriterExists());
+    EXPECT_EQ(&GPP2J::SharedWriter(), &first);
+}
+
+}  // namespace

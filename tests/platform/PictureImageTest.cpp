@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "platform/qt/PictureImage.h"
+#include "tests/platform/TestDib.h"
+
+namespace {
+
+std::shared_ptr<ole::IPictureDisp> PictureOf(gdi::HBITMAP dib) {
+    std::shared_ptr<ole::IPictureDisp> picture;
+    ole::OleCreatePictureIndirect({16, ole::PICTYPE_BITMAP, dib, 0}, ole::IID_IDispatch, true,
+                                  picture);
+    return picture;
+}
+
+TEST(PictureImage, DrawsTheRowsTheRightWayUp) {
+    // Memory rows: first {red, green}, then {blue, white}; 2x2 at 32 bits.
+    const std::vector<std::uint8_t> rows = {0,   0, 255, 0, 0,   255, 0,   0,
+                                            255, 0, 0,   0, 255, 255, 255, 0};
+    struct Case {
+        const char* name;
+        std::int32_t height;
+        QRgb topLeft, bottomRight;
+    };
+    for (const Case& c : {Case{"bottom-up", 2, qRgb(0, 0, 255), qRgb(0, 255, 0)},
+                          Case{"top-down", -2, qRgb(255, 0, 0), qRgb(255, 255, 255)}}) {
+        SCOPED_TRACE(c.name);
+        auto picture = PictureOf(testdib::MakeDib(testdib::Header(2, c.height, 32), {}, rows));
+        ASSERT_NE(picture, nullptr);
+        QImage image = qtplatform::ImageFromPicture(*picture);
+        ASSERT_EQ(image.size(), QSize(2, 2));
+        EXPECT_EQ(image.pixel(0, 0), c.topLeft);
+        EXPECT_EQ(image.pixel(1, 1), c.bottomRight);
+    }
+}
+
+TEST(PictureImage, APaletteFrameUsesItsColours) {
+    auto picture = PictureOf(testdib::MakeDib(testdib::Header(3, -1, 8, gdi::BI_RGB, 2),
+                                              {0x102030, 0xA0B0C0}, {1, 0, 1}));
+    QImage image = qtplatform::ImageFromPicture(*picture);
+    ASSERT_EQ(image.size(), QSize(3, 1));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0xA0, 0xB0, 0xC0));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0x10, 0x20, 0x30));
+}
+
+TEST(PictureImage, NoImageForAPictureWithoutReadablePixels) {
+    auto header = testdib::Header(4, 2, 16, 0x32595559);
+    header.biSizeImage = 16;
+    auto opaque = PictureOf(testdib::MakeDib(header, {}, {}));
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_TRUE(qtplatform::ImageFromPicture(*opaque).isNull());
+
+    auto deleted = PictureOf(testdib::MakeDib(testdib::Header(1, 1, 32), {}, {}));
+    gdi::HBITMAP handle = deleted->Handle();
+    deleted.reset();
+    struct Stale : ole::IPictureDisp {
+        ole::OLE_HANDLE handle;
+        ole::OLE_HANDLE Handle() const override { return handle; }
+        ole::OLE_HANDLE hPal() const override { return 0; }
+    } stale;
+    stale.handle = handle;
+    EXPECT_TRUE(qtplatform::ImageFromPicture(stale).isNull());
+}
+
+}  // namespace
