@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "app/Messages.h"
 #include "platform/gst/GstBackend.h"
+#include "platform/qt/QtSaveFileDialog.h"
 #include "platform/qt/QtToolkit.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     application.setApplicationDisplayName(toolkit::kApplicationTitle);
     application.setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
+    qtplatform::InstallQtSaveFileDialog();
     gstplatform::InstallGstBackend();
 
     // A missing GStreamer plugin is named with its package; the program goes on, since a camera
