@@ -73,35 +73,77 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 menubar=$((HEIGHT - 356))
 [ "$WIDTH" -eq 666 ] && [ "$menubar" -gt 0 ] || fail "window is ${WIDTH}x${HEIGHT}"
 
-# The preview (left 6, top 24, 322 pixels wide) shows the seven colour bars of the test pattern.
-/usr/bin/import -window root "$work/live.png"
-left=$((X + 6))
-row=$((Y + menubar + 24 + 60))
-format=""
-for bar in 0 1 2 3 4 5 6; do
-    x=$((left + (2 * bar + 1) * 322 / 14))
-    format+="%[fx:int(255*p{$x,$row}.r)],%[fx:int(255*p{$x,$row}.g)],%[fx:int(255*p{$x,$row}.b)] "
-done
-read -r -a seen <<<"$(/usr/bin/convert "$work/live.png" -format "$format" info:)"
-expected=(191,191,191 191,191,0 0,191,191 0,191,0 191,0,191 191,0,0 0,0,191)
-for bar in 0 1 2 3 4 5 6; do
-    IFS=, read -r r g b <<<"${seen[$bar]}"
-    IFS=, read -r er eg eb <<<"${expected[$bar]}"
-    for pair in "$r $er" "$g $eg" "$b $eb"; do
-        set -- $pair
-        [ $(($1 > $2 ? $1 - $2 : $2 - $1)) -le 48 ] ||
-            fail "bar $bar of the preview is ${seen[$bar]}, expected about ${expected[$bar]}"
+# The preview (left 6, top 24, 322 pixels wide, framed) shows the seven colour bars of the test
+# pattern: white, yellow, cyan, green, magenta, red, blue, each channel either lit or dark.
+check_bars() {
+    local image="$1" left="$2" pane="$3" format="" bar x c value
+    local -a seen channels
+    local row=$((Y + menubar + 24 + 60))
+    for bar in 0 1 2 3 4 5 6; do
+        x=$((left + (2 * bar + 1) * 320 / 14))
+        format+="%[fx:int(255*p{$x,$row}.r)],%[fx:int(255*p{$x,$row}.g)],%[fx:int(255*p{$x,$row}.b)] "
     done
-done
-echo "preview shows the colour bars: ${seen[*]}"
+    read -r -a seen <<<"$(/usr/bin/convert "$image" -format "$format" info:)"
+    local lit=(111 110 011 010 101 100 001)
+    for bar in 0 1 2 3 4 5 6; do
+        IFS=, read -r -a channels <<<"${seen[$bar]}"
+        for c in 0 1 2; do
+            value="${channels[$c]}"
+            if [ "${lit[$bar]:$c:1}" = 1 ]; then
+                [ "$value" -ge 150 ] || fail "bar $bar of the $pane is ${seen[$bar]}"
+            else
+                [ "$value" -le 90 ] || fail "bar $bar of the $pane is ${seen[$bar]}"
+            fi
+        done
+    done
+    echo "the $pane shows the colour bars: ${seen[*]}"
+}
+/usr/bin/import -window root "$work/live.png"
+check_bars "$work/live.png" $((X + 6 + 1)) "preview"
 
-# Open Cameras > Start camera: the camera's item is checked (and disabled, as it runs).
+# "Snap" (left 247, top 316, 81 x 33) draws the frame into the snapshot pane (left 338, framed).
+xdotool mousemove "$((X + 247 + 40))" "$((Y + menubar + 316 + 16))" click 1
+sleep 1
+/usr/bin/import -window root "$work/snap.png"
+check_bars "$work/snap.png" $((X + 338 + 1)) "snapshot"
+
+# Open Cameras > Start camera. Each menu is a window of its own; the submenu is the right one.
 xdotool mousemove "$((X + 20))" "$((Y + menubar / 2))" click 1
 sleep 0.5
 xdotool key Down Down Right
 sleep 0.5
+popups=()
+while read -r popup; do
+    [ "$popup" = "$window" ] || popups+=("$(xdotool getwindowgeometry --shell "$popup" | tr '\n' ' ')")
+done < <(xdotool search --onlyvisible --pid "$app_pid")
+[ "${#popups[@]}" -eq 2 ] || fail "the menu and its submenu did not open"
+position_of() { eval "$1"; echo "$X $Y"; }
+read -r ax ay <<<"$(position_of "${popups[0]}")"
+read -r bx by <<<"$(position_of "${popups[1]}")"
+if [ "$ax" -gt "$bx" ]; then
+    read -r sx sy mx my <<<"$ax $ay $bx $by"
+else
+    read -r sx sy mx my <<<"$bx $by $ax $ay"
+fi
+# The keyboard highlights an enabled first item; the pointer passing over the submenu and out
+# again takes the highlight away, so both check boxes are seen as drawn at rest.
+xdotool mousemove "$((sx + 20))" "$((sy + 8))"
+sleep 0.3
+xdotool mousemove "$((X + WIDTH - 60))" "$((Y + HEIGHT - 10))"
+sleep 0.5
 /usr/bin/import -window root "$work/menu.png"
-[ -n "$screenshot" ] && cp "$work/menu.png" "$screenshot"
+[ -z "$screenshot" ] || /usr/bin/convert "$work/menu.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$screenshot"
+# The first item of each menu starts with its check box: the camera's is checked, the option's
+# ("Configure capture properties on start") is not, so the camera's box holds more dark pixels.
+dark() {
+    /usr/bin/convert "$work/menu.png" -crop "20x18+$(($1 + 2))+$(($2 + 2))" +repage -colorspace gray \
+        -threshold 75% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+camera_box="$(dark "$sx" "$sy")"
+option_box="$(dark "$mx" "$my")"
+[ "$camera_box" -ge $((option_box + 10)) ] ||
+    fail "the camera's item is not checked ($camera_box dark pixels, unchecked box $option_box)"
+echo "the camera's item is checked ($camera_box dark pixels against $option_box)"
 xdotool key Escape Escape Escape
 sleep 0.3
 
