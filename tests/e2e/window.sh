@@ -11,43 +11,9 @@ set -euo pipefail
 app="$(realpath "$1")"
 screenshot="${2:-}"
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-command -v Xvfb >/dev/null || skip "Xvfb is not installed"
-command -v xdotool >/dev/null || skip "xdotool is not installed"
-[ -x /usr/bin/import ] && [ -x /usr/bin/convert ] || skip "ImageMagick is not installed"
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/stillframe-e2e-XXXXXX")"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
-    done
-    exit 1
-}
-
-# The server picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+source "$(dirname "$0")/lib.sh"
+e2e_require_tools
+e2e_start
 
 printf '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' >"$work/Settings.txt"
 cp "$work/Settings.txt" "$work/Settings.expected"
@@ -73,39 +39,17 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 menubar=$((HEIGHT - 356))
 [ "$WIDTH" -eq 666 ] && [ "$menubar" -gt 0 ] || fail "window is ${WIDTH}x${HEIGHT}"
 
-# The preview (left 6, top 24, 322 pixels wide, framed) shows the seven colour bars of the test
-# pattern: white, yellow, cyan, green, magenta, red, blue, each channel either lit or dark.
-check_bars() {
-    local image="$1" left="$2" pane="$3" format="" bar x c value
-    local -a seen channels
-    local row=$((Y + menubar + 24 + 60))
-    for bar in 0 1 2 3 4 5 6; do
-        x=$((left + (2 * bar + 1) * 320 / 14))
-        format+="%[fx:int(255*p{$x,$row}.r)],%[fx:int(255*p{$x,$row}.g)],%[fx:int(255*p{$x,$row}.b)] "
-    done
-    read -r -a seen <<<"$(/usr/bin/convert "$image" -format "$format" info:)"
-    local lit=(111 110 011 010 101 100 001)
-    for bar in 0 1 2 3 4 5 6; do
-        IFS=, read -r -a channels <<<"${seen[$bar]}"
-        for c in 0 1 2; do
-            value="${channels[$c]}"
-            if [ "${lit[$bar]:$c:1}" = 1 ]; then
-                [ "$value" -ge 150 ] || fail "bar $bar of the $pane is ${seen[$bar]}"
-            else
-                [ "$value" -le 90 ] || fail "bar $bar of the $pane is ${seen[$bar]}"
-            fi
-        done
-    done
-    echo "the $pane shows the colour bars: ${seen[*]}"
-}
+# The preview (left 6, top 24, 322 pixels wide, framed) shows the colour bars; row 60 of the pane
+# crosses their upper part.
+bars_row=$((Y + menubar + 24 + 60))
 /usr/bin/import -window root "$work/live.png"
-check_bars "$work/live.png" $((X + 6 + 1)) "preview"
+check_bars "$work/live.png" $((X + 6 + 1)) "$bars_row" "preview"
 
 # "Snap" (left 247, top 316, 81 x 33) draws the frame into the snapshot pane (left 338, framed).
 xdotool mousemove "$((X + 247 + 40))" "$((Y + menubar + 316 + 16))" click 1
 sleep 1
 /usr/bin/import -window root "$work/snap.png"
-check_bars "$work/snap.png" $((X + 338 + 1)) "snapshot"
+check_bars "$work/snap.png" $((X + 338 + 1)) "$bars_row" "snapshot"
 
 # Open Cameras > Start camera. Each menu is a window of its own; the submenu is the right one.
 xdotool mousemove "$((X + 20))" "$((Y + menubar / 2))" click 1
