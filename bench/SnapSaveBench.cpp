@@ -1,0 +1,133 @@
+// The whole Snap+Save work after the save dialog has closed, for a 1920x1080 frame of the test
+// camera: pause and copy the frame, run the camera again, make the picture, draw it stretched
+// over a snapshot pane, encode and write the JPEG at quality 70. Against it: a plain
+// libjpeg-turbo encode of one such frame into the same folder.
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/HeapTuning.h"
+#include "export/GPP2J.h"
+#include "platform/gst/CaptureFormats.h"
+#include "platform/gst/GstBackend.h"
+#include "platform/qt/PictureImage.h"
+#include "platform/qt/QtToolkit.h"
+#include "preview/DSPreview.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+struct Camera {
+    Camera() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "snapbench-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        // The format is chosen the way the capture pin's property page chooses it.
+        QObject::connect(
+            &preview, &DSPreview::ShowPinProps, [](std::shared_ptr<QuartzTypeLib::IPinInfo> pin) {
+                for (const auto& format : gstplatform::OfferedFormats(pin))
+                    if (format.width == kWidth && format.height == kHeight && !format.IsMjpeg()) {
+                        gstplatform::ChooseFormat(pin, format);
+                        return;
+                    }
+            });
+        preview.resize(322, 264);
+        preview.show();
+        if (!preview.StartCamera("Test Pattern Camera"))
+            std::fprintf(stderr, "the test camera did not start: %d\n", preview.Error);
+        QElapsedTimer warm;
+        warm.start();
+        while (warm.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ~Camera() {
+        preview.StopCamera();
+        std::filesystem::remove_all(folder);
+    }
+    DSPreview preview;
+    std::filesystem::path folder;
+};
+
+Camera& Shared() {
+    static Camera camera;
+    return camera;
+}
+
+void SnapDrawEncodeWrite(benchmark::State& state) {
+    Camera& camera = Shared();
+    const std::string path = (camera.folder / "snap.jpg").string();
+    QPixmap pane(322, 264);  // the snapshot pane at 96 DPI
+    for (auto _ : state) {
+        auto picture = camera.preview.Snap();
+        if (!picture) {
+            state.SkipWithError("no picture");
+            break;
+        }
+        {
+            QPainter painter(&pane);
+            painter.drawImage(pane.rect(), qtplatform::ImageFromPicture(*picture));
+        }
+        if (!GPP2J::SharedWriter().JpegSaveFromPicture(picture, 70, path))
+            state.SkipWithError("not written");
+        state.PauseTiming();
+        QApplication::processEvents(QEventLoop::AllEvents, 40);  // the camera runs between snaps
+        state.ResumeTiming();
+    }
+}
+
+void PlainLibjpeg(benchmark::State& state) {
+    Camera& camera = Shared();
+    auto picture = camera.preview.Snap();
+    if (!picture) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    QImage frame = qtplatform::ImageFromPicture(*picture).convertToFormat(QImage::Format_RGB32);
+    const std::string path = (camera.folder / "plain.jpg").string();
+    std::vector<JSAMPROW> rows(kHeight);
+    for (int y = 0; y < kHeight; ++y) rows[y] = frame.scanLine(y);
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        jpeg_compress_struct info;
+        jpeg_error_mgr errors;
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&info);
+        jpeg_stdio_dest(&info, file);
+        info.image_width = kWidth;
+        info.image_height = kHeight;
+        info.input_components = 4;
+        info.in_color_space = JCS_EXT_BGRX;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, 70, TRUE);
+        jpeg_start_compress(&info, TRUE);
+        jpeg_write_scanlines(&info, rows.data(), kHeight);
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        std::fclose(file);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(SnapDrawEncodeWrite)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(PlainLibjpeg)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app::KeepFrameBuffersInHeap();  // as the program does
+    QApplication application(argc, argv);
+    toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
+    gstplatform::InstallGstBackend();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
