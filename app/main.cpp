@@ -1,17 +1,35 @@
-// Stillframe: a window with a preview control until the main window lands.
+// Stillframe: one camera's live picture, snapshots, and snapshots saved as JPEG files.
 #include <QApplication>
+#include <memory>
+#include <string>
 
+#include "app/Form1.h"
+#include "app/Messages.h"
 #include "platform/gst/GstBackend.h"
+#include "platform/qt/QtSaveFileDialog.h"
 #include "platform/qt/QtToolkit.h"
-#include "preview/DSPreview.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    application.setApplicationName("Stillframe");
+    application.setApplicationName(toolkit::kApplicationTitle);
+    application.setApplicationDisplayName(toolkit::kApplicationTitle);
+    application.setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
+    qtplatform::InstallQtSaveFileDialog();
     gstplatform::InstallGstBackend();
-    DSPreview preview;
-    preview.resize(320, 240);
-    preview.show();
+
+    // A missing GStreamer plugin is named with its package; the program goes on, since a camera
+    // that needs no missing part may still work.
+    const std::vector<std::string> missing = gstplatform::MissingElements();
+    if (!missing.empty()) {
+        std::string list;
+        for (const auto& element : missing) list += (list.empty() ? "" : "\r\n") + element;
+        toolkit::CurrentToolkit().MessageBox(app::messages::MissingElements(list),
+                                             toolkit::MessageIcon::None);
+    }
+
+    Form1 form;
+    form.Load();
+    form.show();
     return application.exec();
 }

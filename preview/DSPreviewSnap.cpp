@@ -1,4 +1,5 @@
 // DSPreview::Snap: the running graph's current frame as a picture.
+#include <cstdio>
 #include <vector>
 
 #include "platform/toolkit/CheckedMath.h"
@@ -38,7 +39,18 @@ std::shared_ptr<ole::IPictureDisp> DSPreview::Snap() {
                                      "Subscript out of range");
     std::vector<std::int32_t> frameBuffer(static_cast<std::size_t>(elements));
     std::int32_t size = bytes;
-    basicVideo->GetCurrentImage(size, frameBuffer.data());
+    try {
+        basicVideo->GetCurrentImage(size, frameBuffer.data());
+    } catch (const ComError& failure) {
+        // A camera that has not delivered its first frame yet (a snapshot right after the
+        // start) has nothing to copy: that is no picture, not a reason to leave the camera
+        // paused or to end the program.
+        std::fprintf(stderr, "stillframe: preview: no frame to snap: %s\n", failure.what());
+        basicVideo.reset();
+        MediaControl->Run();
+        Error = kNoPicture;
+        return nullptr;
+    }
 
     // Let the graph run again before the conversion.
     basicVideo.reset();

@@ -15,7 +15,9 @@ std::shared_ptr<Toolkit>& Installed() {
 }
 }  // namespace
 
-void InstallToolkit(std::shared_ptr<Toolkit> toolkit) { Installed() = std::move(toolkit); }
+void InstallToolkit(std::shared_ptr<Toolkit> toolkit) {
+    Installed() = std::move(toolkit);
+}
 
 Toolkit& CurrentToolkit() {
     if (!Installed()) throw std::logic_error("no window toolkit installed");
@@ -24,9 +26,12 @@ Toolkit& CurrentToolkit() {
 
 std::string DescribeFailure(const std::exception& failure) {
     if (auto* error = dynamic_cast<const PlatformError*>(&failure)) {
-        char number[32];
-        if (error->Number() < 0 || error->Number() > 0xFFFF)
-            std::snprintf(number, sizeof number, "%" PRIu32, static_cast<std::uint32_t>(error->Number()));
+        // Run-time error numbers are small; an HRESULT is shown signed with its hex form, as
+        // "-2147467259 (80004005)".
+        char number[48];
+        if (error->Number() < 0)
+            std::snprintf(number, sizeof number, "%" PRId32 " (%08" PRIX32 ")", error->Number(),
+                          static_cast<std::uint32_t>(error->Number()));
         else
             std::snprintf(number, sizeof number, "%" PRId32, error->Number());
         return std::string("Run-time error '") + number + "':\r\n\r\n" + error->Description();

@@ -91,6 +91,18 @@ TEST_F(Snap, AFrameWhoseHeaderLiesSetsCode600AfterTheGraphRunsAgain) {
     EXPECT_EQ(gdi::LiveObjectCount(), liveBefore);
 }
 
+TEST_F(Snap, NoFrameYetSetsCode600AndTheGraphRunsAgain) {
+    // A snapshot right after the start, before the camera delivered a frame: the renderer
+    // refuses to copy one.
+    StartWithFrame(64, 48);
+    script->frame.clear();
+
+    EXPECT_EQ(preview->Snap(), nullptr);
+    EXPECT_EQ(preview->Error, DSPreview::kNoPicture);
+    EXPECT_EQ(SnapCalls().back(), "Run");
+    EXPECT_EQ(preview->State(), QuartzTypeLib::State_Running);
+}
+
 TEST_F(Snap, AVideoSizeWhoseBufferOverflowsRaisesErrorSixBeforeTakingTheFrame) {
     for (auto [width, height] : {std::pair{65536, 32768}, std::pair{30000, 20000}}) {
         StartWithFrame(8, 8);

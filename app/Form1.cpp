@@ -1,0 +1,166 @@
+#include "app/Form1.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/CloseKey.h"
+#include "app/Form2.h"
+#include "app/Messages.h"
+#include "app/SnapshotPane.h"
+#include "app/Twips.h"
+#include "app/WindowFont.h"
+#include "platform/toolkit/EventGuard.h"
+#include "platform/toolkit/PropertyBag.h"
+#include "preview/DSPreview.h"
+
+namespace {
+
+// Client area below the menu bar, in twips.
+constexpr float kClientWidth = 9990, kClientHeight = 5340;
+
+QLabel* NewCentredLabel(const char* caption, QWidget* parent) {
+    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+}  // namespace
+
+// The resource initialiser is declared at global scope by the macro.
+static void InitResources() {
+    Q_INIT_RESOURCE(app);
+}
+
+Form1::Form1(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      menu_(std::make_unique<app::QtCameraMenu>(menuBar())),
+      cameras_(*menu_, CurrentCamera) {
+    InitResources();
+    setWindowTitle(QString());
+    setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
+    app::AddCloseKey(this);
+
+    auto* client = new QWidget(this);
+    client->setFont(app::WindowFont());
+    client->setFixedSize(app::PixelsX(kClientWidth), app::PixelsY(kClientHeight));
+    setCentralWidget(client);
+
+    Label1 = NewCentredLabel("Preview", client);
+    Label1->setGeometry(app::PixelRect(90, 60, 4830, 255));
+
+    dspPreview = new DSPreview(client);
+    dspPreview->move(app::PixelsX(90), app::PixelsY(360));
+    dspPreview->SetSizeTwips(4830, 3960);
+    // The form keeps no property of the control that differs from its defaults.
+    dspPreview->ReadProperties(toolkit::PropertyBag());
+
+    Label2 = NewCentredLabel("Snapshot", client);
+    Label2->setGeometry(app::PixelRect(5070, 60, 4830, 255));
+
+    picSnapshot = new SnapshotPane(client);
+    picSnapshot->SetTwipsGeometry(5070, 360, 4830, 3960);
+
+    cmdSnap = new QPushButton(QStringLiteral("Snap"), client);
+    cmdSnap->setGeometry(app::PixelRect(3698, 4740, 1215, 495));
+    cmdSnap->setEnabled(false);
+    cmdSnapSave = new QPushButton(QStringLiteral("Snap+Save"), client);
+    cmdSnapSave->setGeometry(app::PixelRect(5070, 4740, 1215, 495));
+    cmdSnapSave->setEnabled(false);
+
+    // The border is fixed: the window takes the size of its client area and menu bar.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    menu_->SetClickHandlers(
+        [this](app::MenuItem item) { toolkit::GuardHandler([&] { OnMenuItem(item); }); },
+        [this](std::int16_t index) {
+            toolkit::GuardHandler([&] { mnuCamerasStartChoice_Click(index); });
+        });
+    connect(cmdSnap, &QPushButton::clicked, this,
+            [this] { toolkit::GuardHandler([this] { cmdSnap_Click(); }); });
+    connect(cmdSnapSave, &QPushButton::clicked, this,
+            [this] { toolkit::GuardHandler([this] { cmdSnapSave_Click(); }); });
+    connect(dspPreview, &DSPreview::AspectChanged, this, [this](double ratio) {
+        toolkit::GuardHandler([&] { dspPreview_AspectChanged(ratio); });
+    });
+    connect(dspPreview, &DSPreview::ShowPinProps, this,
+            [this](std::shared_ptr<QuartzTypeLib::IPinInfo> pin) {
+                toolkit::GuardHandler([&] { dspPreview_ShowPinProps(pin); });
+            });
+    connect(dspPreview, &DSPreview::GraphError, this, [this](int code, const QString& reason) {
+        toolkit::GuardHandler([&] { dspPreview_GraphError(code, reason); });
+    });
+}
+
+Form1::~Form1() = default;
+
+void Form1::Load() {
+    toolkit::GuardHandler([this] { Form_Load(); });
+}
+
+void Form1::Form_Load() {
+    SaveFolder = toolkit::CurrentToolkit().ProgramFolder();
+    SaveFileTitle = "capture";
+    LoadSettings();
+    if (CurrentCamera < 0) return;
+    // On screen before the camera starts: building a graph can take a moment.
+    show();
+    if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera))) {
+        menu_->SetCameraEnabled(CurrentCamera, false);
+        menu_->SetEnabled(app::MenuItem::ConfigFilter, true);
+        SetSnapButtonsEnabled(true);
+    } else {
+        ReportCameraFailure(dspPreview->Error);
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    toolkit::GuardHandler([this] { Form_Unload(); });
+    event->accept();
+}
+
+void Form1::Form_Unload() {
+    dspPreview->StopCamera();
+    delete form2_;
+    form2_ = nullptr;
+}
+
+void Form1::LoadSettings() {
+    const std::string problem = settings_.LoadSettings(cameras_);
+    if (problem.empty()) return;
+    qWarning().noquote() << "stillframe: Settings.txt:" << QString::fromStdString(problem);
+    // The window is on screen first, so the message has its owner to stand on.
+    show();
+    ShowMessage(app::messages::SettingsUnreadable(app::SettingsFile::FullPath(), problem), false);
+}
+
+void Form1::SaveSettings() {
+    const std::string failure = settings_.SaveSettings(cameras_);
+    if (failure.empty()) return;
+    qWarning().noquote() << "stillframe: Settings.txt:" << QString::fromStdString(failure);
+    ShowMessage(app::messages::SettingsNotSaved(app::SettingsFile::FullPath(), failure), false);
+}
+
+bool Form1::IsCameraInMenu(const std::string& name) const {
+    return cameras_.IsCameraInMenu(name);
+}
+
+void Form1::ShowMessage(const std::string& text, bool information) {
+    toolkit::CurrentToolkit().MessageBox(
+        text, information ? toolkit::MessageIcon::Information : toolkit::MessageIcon::None);
+}
+
+void Form1::SetSnapButtonsEnabled(bool enabled) {
+    cmdSnap->setEnabled(enabled);
+    cmdSnapSave->setEnabled(enabled);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The main window: the live preview pane, the snapshot pane with its two buttons, and the
+// "Cameras" menu through which the user adds, starts, stops, configures and forgets cameras.
+// The camera list, the running camera and the option flag are remembered in Settings.txt in the
+// current directory and written after every change. Lives for the whole run; GUI thread only.
+//
+// The handlers live in three files: Form1.cpp (design, start-up, shut-down, settings),
+// Form1CameraMenu.cpp (menu commands and the preview's events), Form1Snapshots.cpp (the buttons
+// and the snapshot pane's height).
+
+#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/CameraList.h"
+#include "app/QtCameraMenu.h"
+#include "app/SettingsFile.h"
+#include "platform/ole/Ole.h"
+#include "platform/quartz/QuartzTypeLib.h"
+
+class DSPreview;
+class Form2;
+class QLabel;
+class QPushButton;
+class SnapshotPane;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up; call once. It shows the window itself before it starts a remembered camera.
+    void Load();
+
+    // Index of the running camera's item, -1 when none runs.
+    std::int16_t CurrentCamera = -1;
+    // What the save dialog offers next: folder and file name.
+    std::string SaveFolder;
+    std::string SaveFileTitle;
+
+    QLabel* Label1 = nullptr;
+    DSPreview* dspPreview = nullptr;
+    QLabel* Label2 = nullptr;
+    SnapshotPane* picSnapshot = nullptr;
+    QPushButton* cmdSnap = nullptr;
+    QPushButton* cmdSnapSave = nullptr;
+
+    app::QtCameraMenu& Menu() { return *menu_; }
+    // The add dialog once it has been shown; nullptr before.
+    Form2* AddDialog() const { return form2_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    void LoadSettings();
+    void SaveSettings();
+    bool IsCameraInMenu(const std::string& name) const;
+    void ShowMessage(const std::string& text, bool information);
+
+    void OnMenuItem(app::MenuItem item);
+    void mnuCamerasConfigPin_Click();
+    void mnuCamerasConfigFilter_Click();
+    void mnuCamerasStartChoice_Click(std::int16_t index);
+    void mnuCamerasStop_Click();
+    void mnuCamerasAddNew_Click();
+    void mnuCamerasRemove_Click();
+    void dspPreview_ShowPinProps(const std::shared_ptr<QuartzTypeLib::IPinInfo>& CapturePin);
+    void dspPreview_GraphError(int code, const QString& reason);
+    void ReportCameraFailure(std::int32_t code);
+    // "Configure camera properties...", "Stop camera", "Snap" and "Snap+Save" for a camera that
+    // now runs.
+    void EnableRunningCommands();
+    void SetSnapButtonsEnabled(bool enabled);
+
+    void cmdSnap_Click();
+    void cmdSnapSave_Click();
+    void dspPreview_AspectChanged(double AspectRatio);
+    void DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture);
+
+    std::unique_ptr<app::QtCameraMenu> menu_;
+    app::CameraList cameras_;
+    app::SettingsFile settings_;
+    Form2* form2_ = nullptr;
+};

@@ -1,0 +1,186 @@
+// The "Cameras" menu commands, the pin-properties request and the graph failures of the preview.
+#include <QDebug>
+
+#include "app/Form1.h"
+#include "app/Form2.h"
+#include "app/Messages.h"
+#include "app/SnapshotPane.h"
+#include "platform/helper/Helper.h"
+#include "preview/DSPreview.h"
+
+using app::MenuItem;
+
+void Form1::OnMenuItem(MenuItem item) {
+    switch (item) {
+        case MenuItem::ConfigPin:
+            mnuCamerasConfigPin_Click();
+            break;
+        case MenuItem::ConfigFilter:
+            mnuCamerasConfigFilter_Click();
+            break;
+        case MenuItem::Stop:
+            mnuCamerasStop_Click();
+            break;
+        case MenuItem::AddNew:
+            mnuCamerasAddNew_Click();
+            break;
+        case MenuItem::Remove:
+            mnuCamerasRemove_Click();
+            break;
+    }
+}
+
+void Form1::EnableRunningCommands() {
+    menu_->SetEnabled(MenuItem::ConfigFilter, true);
+    menu_->SetEnabled(MenuItem::Stop, true);
+    SetSnapButtonsEnabled(true);
+}
+
+void Form1::mnuCamerasConfigPin_Click() {
+    menu_->SetChecked(MenuItem::ConfigPin, !menu_->Checked(MenuItem::ConfigPin));
+    SaveSettings();
+}
+
+void Form1::dspPreview_ShowPinProps(const std::shared_ptr<QuartzTypeLib::IPinInfo>& CapturePin) {
+    if (!menu_->Checked(MenuItem::ConfigPin)) return;
+    auto page = Helper::CreatePinPropertyPage();
+    page->SetPin(CapturePin);
+    page->ShowPages(toolkit::HandleOf(this));
+}
+
+void Form1::mnuCamerasConfigFilter_Click() {
+    auto page = Helper::CreateFilterPropertyPage();
+    auto filter = dspPreview->CaptureFilter();
+    page->SetFilter(filter ? QuartzTypeLib::QueryInterface<QuartzTypeLib::IFilterInfo>(filter)
+                           : nullptr);
+    page->ShowPages(toolkit::HandleOf(this));
+}
+
+void Form1::mnuCamerasAddNew_Click() {
+    if (!form2_) form2_ = new Form2(this);
+    form2_->exec();
+    if (!form2_->Oked) return;
+
+    const std::string name = form2_->CameraName;
+    // The settings file keeps a name between double quotes and has no escape for one inside.
+    if (name.find('"') != std::string::npos) {
+        ShowMessage(app::messages::NameHasQuote(name), false);
+        return;
+    }
+    if (IsCameraInMenu(name)) {
+        ShowMessage(app::messages::AlreadyInMenu(name), false);
+        return;
+    }
+
+    dspPreview->StopCamera();
+    menu_->SetEnabled(MenuItem::Stop, false);
+    menu_->SetEnabled(MenuItem::ConfigFilter, false);
+    SetSnapButtonsEnabled(false);
+
+    if (dspPreview->StartCamera(name)) {
+        if (CurrentCamera >= 0) {
+            menu_->SetCameraEnabled(CurrentCamera, true);
+            menu_->SetCameraChecked(CurrentCamera, false);
+        }
+        // Into the placeholder when the list is empty, else at the end of the list (also when
+        // no camera runs, so no listed camera is overwritten).
+        CurrentCamera = cameras_.Append(name);
+        menu_->SetCameraChecked(CurrentCamera, true);
+        menu_->SetCameraEnabled(CurrentCamera, false);
+        EnableRunningCommands();
+        menu_->SetEnabled(MenuItem::Remove, true);
+        SaveSettings();
+        return;
+    }
+
+    ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error), true);
+    if (CurrentCamera < 0) return;
+    if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera))) {
+        EnableRunningCommands();
+        SaveSettings();
+    } else {
+        ReportCameraFailure(dspPreview->Error);
+    }
+}
+
+void Form1::mnuCamerasStartChoice_Click(std::int16_t index) {
+    if (index == CurrentCamera) return;
+    if (CurrentCamera >= 0) {
+        dspPreview->StopCamera();
+        menu_->SetCameraEnabled(CurrentCamera, true);
+        menu_->SetCameraChecked(CurrentCamera, false);
+        menu_->SetEnabled(MenuItem::ConfigFilter, false);
+    }
+
+    const std::string name = menu_->CameraCaption(index);
+    if (dspPreview->StartCamera(name)) {
+        picSnapshot->Clear();
+        CurrentCamera = index;
+        menu_->SetCameraChecked(index, true);
+        menu_->SetCameraEnabled(index, false);
+        EnableRunningCommands();
+        SaveSettings();
+        return;
+    }
+
+    ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error), true);
+    if (CurrentCamera < 0) return;
+    if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera))) {
+        menu_->SetCameraChecked(CurrentCamera, true);
+        menu_->SetCameraEnabled(CurrentCamera, false);
+        EnableRunningCommands();
+        SaveSettings();
+    } else {
+        ReportCameraFailure(dspPreview->Error);
+    }
+}
+
+void Form1::mnuCamerasStop_Click() {
+    if (dspPreview->State() != QuartzTypeLib::State_Running) return;
+    dspPreview->StopCamera();
+    menu_->SetCameraEnabled(CurrentCamera, true);
+    menu_->SetCameraChecked(CurrentCamera, false);
+    menu_->SetEnabled(MenuItem::ConfigFilter, false);
+    menu_->SetEnabled(MenuItem::Stop, false);
+    SetSnapButtonsEnabled(false);
+    picSnapshot->Clear();
+    CurrentCamera = -1;
+    SaveSettings();
+}
+
+void Form1::mnuCamerasRemove_Click() {
+    dspPreview->StopCamera();
+    SetSnapButtonsEnabled(false);
+    CurrentCamera = -1;
+    cameras_.Clear();
+    menu_->SetEnabled(MenuItem::ConfigFilter, false);
+    menu_->SetEnabled(MenuItem::Stop, false);
+    menu_->SetEnabled(MenuItem::Remove, false);
+    menu_->SetChecked(MenuItem::ConfigPin, false);
+    settings_.DeleteSettings();
+}
+
+void Form1::ReportCameraFailure(std::int32_t code) {
+    menu_->SetCameraChecked(CurrentCamera, false);
+    const std::string caption = menu_->CameraCaption(CurrentCamera);
+    // The item stays usable, so the user can try the camera again once it is back.
+    menu_->SetCameraEnabled(CurrentCamera, true);
+    menu_->SetEnabled(MenuItem::ConfigFilter, false);
+    menu_->SetEnabled(MenuItem::Stop, false);
+    CurrentCamera = -1;
+    picSnapshot->Clear();
+    SaveSettings();
+    ShowMessage(app::messages::SelectedCameraFailed(caption, code), true);
+}
+
+void Form1::dspPreview_GraphError(int code, const QString& reason) {
+    qWarning().noquote() << "stillframe: the camera graph failed:" << reason;
+    dspPreview->StopCamera();
+    SetSnapButtonsEnabled(false);
+    if (CurrentCamera >= 0) {
+        ReportCameraFailure(code);
+    } else {
+        menu_->SetEnabled(MenuItem::ConfigFilter, false);
+        menu_->SetEnabled(MenuItem::Stop, false);
+    }
+}

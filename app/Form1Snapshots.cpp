@@ -1,0 +1,78 @@
+// The snapshot buttons and the snapshot pane's height.
+#include <QPushButton>
+
+#include "app/Form1.h"
+#include "app/Messages.h"
+#include "app/SnapshotPane.h"
+#include "export/CdlSave.h"
+#include "export/GPP2J.h"
+#include "platform/dialogs/CommDlg.h"
+#include "platform/qt/PictureImage.h"
+#include "preview/DSPreview.h"
+
+namespace {
+
+constexpr std::int32_t kJpegQuality = 70;
+constexpr std::int32_t kSaveDialogFlags = dialogs::OFN_OVERWRITEPROMPT |
+                                          dialogs::OFN_PATHMUSTEXIST | dialogs::OFN_SHAREAWARE |
+                                          dialogs::OFN_EXPLORER | dialogs::OFN_LONGNAMES;
+static_assert(kSaveDialogFlags == 2639874);
+// The toolkit's number for a picture it cannot draw.
+constexpr std::int32_t kInvalidPicture = 481;
+
+}  // namespace
+
+void Form1::DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture) {
+    QImage image = qtplatform::ImageFromPicture(*picture);
+    if (image.isNull())
+        throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
+    picSnapshot->DrawStretched(image);
+}
+
+void Form1::cmdSnap_Click() {
+    setCursor(Qt::WaitCursor);
+    SetSnapButtonsEnabled(false);
+    if (auto picture = dspPreview->Snap())
+        DrawSnapshot(picture);
+    else
+        ShowMessage(app::messages::SnapFailed(dspPreview->Error), false);
+    SetSnapButtonsEnabled(true);
+    unsetCursor();
+}
+
+void Form1::cmdSnapSave_Click() {
+    std::string target;
+    {
+        CdlSave dialog;
+        dialog.DefaultExt = ".jpg";
+        dialog.DialogTitle = "Save capture to disk";
+        dialog.FileTitle = SaveFileTitle;
+        dialog.Filter = "JPEG Photographs (*.jpg)|*.jpg";
+        dialog.Flags = kSaveDialogFlags;
+        dialog.InitDir = SaveFolder;
+        if (dialog.ShowSave(toolkit::HandleOf(this))) return;
+        target = dialog.FileName;
+        SaveFileTitle = dialog.FileTitle;
+        SaveFolder = dialog.InitDir.value_or(std::string());
+    }
+
+    setCursor(Qt::WaitCursor);
+    SetSnapButtonsEnabled(false);
+    // The frame taken is the one current now that the dialog has closed.
+    if (auto picture = dspPreview->Snap()) {
+        DrawSnapshot(picture);
+        if (!GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target, 0, 0))
+            ShowMessage(app::messages::JpegNotWritten(target), false);
+    } else {
+        ShowMessage(app::messages::SnapSaveFailed(dspPreview->Error), false);
+    }
+    SetSnapButtonsEnabled(true);
+    unsetCursor();
+}
+
+void Form1::dspPreview_AspectChanged(double) {
+    // The property holds the same ratio as the event's argument.
+    const double ratio = dspPreview->AspectRatio();
+    const double frame = 2 * toolkit::CurrentToolkit().TwipsPerPixelY();
+    picSnapshot->SetHeightTwips(static_cast<float>(ratio * picSnapshot->InnerWidthTwips() + frame));
+}

@@ -1,0 +1,126 @@
+#include "app/Form2.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "app/CloseKey.h"
+#include "app/Twips.h"
+#include "app/WindowFont.h"
+#include "platform/helper/Helper.h"
+#include "platform/quartz/QuartzTypeLib.h"
+#include "platform/toolkit/EventGuard.h"
+
+namespace {
+constexpr float kClientWidth = 4275, kClientHeight = 5010;
+}  // namespace
+
+Form2::Form2(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                         Qt::WindowCloseButtonHint) {
+    setWindowTitle(QStringLiteral("Add new camera"));
+    setFont(app::WindowFont());
+    app::AddCloseKey(this);
+    setFixedSize(app::PixelsX(kClientWidth), app::PixelsY(kClientHeight));
+
+    lstFilters = new QListWidget(this);
+    lstFilters->setGeometry(app::PixelRect(0, 0, 4275, 4470));
+    lstFilters->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    cmdOk = new QPushButton(QStringLiteral("Ok"), this);
+    cmdOk->setGeometry(app::PixelRect(2220, 4560, 855, 375));
+    cmdOk->setDefault(true);
+    cmdOk->setEnabled(false);
+
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setGeometry(app::PixelRect(3300, 4560, 855, 375));
+
+    connect(cmdOk, &QPushButton::clicked, this,
+            [this] { toolkit::GuardHandler([this] { cmdOk_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this,
+            [this] { toolkit::GuardHandler([this] { cmdCancel_Click(); }); });
+    connect(lstFilters, &QListWidget::itemSelectionChanged, this,
+            [this] { toolkit::GuardHandler([this] { lstFilters_Click(); }); });
+    // Only a double-click on an entry is reported, never one on the empty area below them.
+    connect(lstFilters, &QListWidget::itemDoubleClicked, this,
+            [this] { toolkit::GuardHandler([this] { lstFilters_DblClick(); }); });
+}
+
+void Form2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The program's showing rebuilds the list; a restore by the window system does not.
+    if (!event->spontaneous()) toolkit::GuardHandler([this] { Form_Activate(); });
+}
+
+void Form2::Form_Activate() {
+    lstFilters->clear();
+    auto enumerator = Helper::CreateDeviceEnumerator();
+    auto collection = enumerator->EnumerateCategory(Helper::kVideoInputDeviceCategory);
+    if (!collection)
+        throw QuartzTypeLib::ComError(QuartzTypeLib::E_NOINTERFACE, "Form2",
+                                      "The device enumeration returned no collection");
+    enumerator.reset();
+    // A graph manager is held while the list fills, as the capture graph will be built next.
+    auto graph = QuartzTypeLib::CreateFilgraphManager();
+    for (const auto& item : collection->Items()) {
+        if (!item)
+            throw QuartzTypeLib::ComError(QuartzTypeLib::E_NOINTERFACE, "Form2",
+                                          "No such interface supported");
+        AddSorted(item->DeviceName());
+    }
+    graph.reset();
+    if (lstFilters->count() == 1) {
+        lstFilters->setCurrentRow(0);
+        cmdOk->setFocus();
+    }
+}
+
+void Form2::AddSorted(const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    int row = 0;
+    while (row < lstFilters->count() &&
+           QString::compare(lstFilters->item(row)->text(), text, Qt::CaseInsensitive) <= 0)
+        ++row;
+    lstFilters->insertItem(row, text);
+}
+
+void Form2::cmdOk_Click() {
+    QListWidgetItem* selected = lstFilters->currentItem();
+    if (!selected || !selected->isSelected()) return;
+    Oked = true;
+    CameraName = selected->text().toStdString();
+    lstFilters->setFocus();
+    hide();
+}
+
+void Form2::lstFilters_DblClick() {
+    cmdOk_Click();
+}
+
+void Form2::cmdCancel_Click() {
+    Oked = false;
+    lstFilters->setFocus();
+    hide();
+}
+
+void Form2::lstFilters_Click() {
+    cmdOk->setEnabled(!lstFilters->selectedItems().isEmpty());
+}
+
+void Form2::reject() {
+    toolkit::GuardHandler([this] { cmdCancel_Click(); });
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+    // The close box only hides the dialog; the main window deletes it at the end of the run.
+    event->ignore();
+    Oked = false;
+    hide();
+}
+
+void Form2::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!isMinimized()) lstFilters->resize(width(), lstFilters->height());
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The texts of the windows' message boxes. Line breaks are CR LF pairs; codes are written in
+// decimal with a leading "-" when negative.
+
+#include <cstdint>
+#include <string>
+
+namespace app::messages {
+
+// The chosen device is already a camera item.
+std::string AlreadyInMenu(const std::string& name);
+// A device name that the settings file cannot hold.
+std::string NameHasQuote(const std::string& name);
+// A camera chosen in the add dialog or in "Start camera" did not start.
+std::string CameraDidNotStart(const std::string& name, std::int32_t code);
+// The running (or remembered) camera failed.
+std::string SelectedCameraFailed(const std::string& caption, std::int32_t code);
+
+std::string SnapFailed(std::int32_t code);
+std::string SnapSaveFailed(std::int32_t code);
+std::string JpegNotWritten(const std::string& path);
+
+std::string SettingsUnreadable(const std::string& path, const std::string& problem);
+std::string SettingsNotSaved(const std::string& path, const std::string& reason);
+
+// GStreamer elements that are missing, one per line with the package that brings each.
+std::string MissingElements(const std::string& list);
+
+}  // namespace app::messages

@@ -1,0 +1,57 @@
+#pragma once
+// Settings.txt in the current directory: the option flag, the running camera's index and the
+// camera names, one item per line, each line ended by CR LF:
+//     #TRUE# or #FALSE#
+//     the index in decimal (-1 for none)
+//     "name"            (one line per camera, item 0 first; none while the list is empty)
+// A file that cannot be read is reported, never fatal: what was valid is kept, no camera is
+// remembered, and the damaged file is kept as Settings.txt.bak before anything replaces it.
+// Writes go to a temporary file that is renamed over the old one, so the file is always whole.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/CameraList.h"
+
+namespace app {
+
+constexpr const char* kSettingsFileName = "Settings.txt";
+constexpr const char* kSettingsBackupName = "Settings.txt.bak";
+
+// What a settings file holds, as far as it could be read.
+struct SettingsContent {
+    std::optional<bool> configPin;              // line 1, when it was valid
+    std::optional<std::int16_t> currentCamera;  // line 2, when it was valid
+    std::vector<std::string> names;             // the name lines before the first bad one
+    std::string problem;                        // what is wrong; empty when all was read
+};
+
+SettingsContent ParseSettings(std::string_view bytes);
+std::string FormatSettings(bool configPin, std::int16_t currentCamera,
+                           const std::vector<std::string>& names);
+
+class SettingsFile {
+public:
+    // Fills the menu and the current camera from the file. Returns what is wrong with the file
+    // (empty when it was read whole or does not exist).
+    std::string LoadSettings(CameraList& list);
+    // Rewrites the file from the menu and the current camera. Returns why it could not be
+    // written (empty on success); the old file is then unchanged.
+    std::string SaveSettings(const CameraList& list);
+    // Deletes the file, ignoring every failure (a damaged file is moved aside instead).
+    void DeleteSettings();
+
+    // The file's full name, for messages.
+    static std::string FullPath();
+
+private:
+    // Moves a file that could not be read to Settings.txt.bak; empty or why it failed.
+    std::string KeepDamagedCopy();
+
+    bool damaged_ = false;
+};
+
+}  // namespace app

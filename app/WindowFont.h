@@ -1,0 +1,8 @@
+#pragma once
+// The windows' font: Tahoma 9 pt where it is installed, else the desktop's font at 9 pt.
+
+#include <QFont>
+
+namespace app {
+QFont WindowFont();
+}

@@ -1,0 +1,163 @@
+// The add-camera dialog on the recording helper component and the in-memory graph.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "app/Form2.h"
+#include "tests/doubles/FakeGraph.h"
+#include "tests/doubles/RecordingToolkit.h"
+
+namespace apptest {
+namespace {
+
+class AddDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        graph_->registry = fakes::StandardRegistry({});
+        fakes::InstallFakeGraph(graph_);
+        fakes::InstallFakeHelper(helper_);
+    }
+
+    void Show(std::vector<std::string> devices) {
+        helper_->devices = std::move(devices);
+        dialog_.show();
+    }
+
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> entries;
+        for (int i = 0; i < dialog_.lstFilters->count(); ++i)
+            entries.push_back(dialog_.lstFilters->item(i)->text().toStdString());
+        return entries;
+    }
+
+    void PressKey(int key) {
+        QWidget* target = dialog_.focusWidget() ? dialog_.focusWidget() : dialog_.lstFilters;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    }
+
+    // A double-click as the window system delivers it: press, release, double-click, release.
+    void DoubleClickAt(QPoint where) {
+        QWidget* viewport = dialog_.lstFilters->viewport();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, where, viewport->mapToGlobal(where), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        }
+    }
+
+    QPoint CentreOfEntry(int row) const {
+        return dialog_.lstFilters->visualItemRect(dialog_.lstFilters->item(row)).center();
+    }
+
+    // Installed first: the dialog converts its layout with the toolkit's twips per pixel.
+    std::shared_ptr<fakes::RecordingToolkit> toolkit_ = fakes::InstallRecordingToolkit();
+    std::shared_ptr<fakes::GraphScript> graph_ = std::make_shared<fakes::GraphScript>();
+    std::shared_ptr<fakes::HelperScript> helper_ = std::make_shared<fakes::HelperScript>();
+    QWidget owner_;
+    Form2 dialog_{&owner_};
+};
+
+TEST_F(AddDialogTest, ListsDevicesSortedWithoutRegardToCase) {
+    Show({"zeta cam", "Alpha", "beta", "USB Video", "alpha"});
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"Alpha", "alpha", "beta", "USB Video", "zeta cam"}));
+    EXPECT_TRUE(dialog_.lstFilters->selectedItems().isEmpty());
+    EXPECT_FALSE(dialog_.cmdOk->isEnabled());
+    EXPECT_EQ(
+        helper_->log,
+        (std::vector<std::string>{"EnumerateCategory {860BB310-5D01-11d0-BD3B-00A0C911CE86}"}));
+    EXPECT_EQ(graph_->graphsCreated, 1) << "a graph manager is held while the list fills";
+    EXPECT_EQ(graph_->graphsAlive, 0);
+
+    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(dialog_.isVisible()) << "Enter does nothing while Ok is disabled";
+    dialog_.lstFilters->setCurrentRow(2);
+    EXPECT_TRUE(dialog_.cmdOk->isEnabled());
+    dialog_.cmdOk->click();
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_TRUE(dialog_.Oked);
+    EXPECT_EQ(dialog_.CameraName, "beta");
+}
+
+TEST_F(AddDialogTest, OneDeviceIsSelectedWithOkFocusedSoEnterAccepts) {
+    Show({"Test Pattern Camera"});
+    ASSERT_EQ(dialog_.lstFilters->selectedItems().size(), 1);
+    EXPECT_TRUE(dialog_.cmdOk->isEnabled());
+    EXPECT_EQ(dialog_.focusWidget(), dialog_.cmdOk);
+
+    PressKey(Qt::Key_Return);
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_TRUE(dialog_.Oked);
+    EXPECT_EQ(dialog_.CameraName, "Test Pattern Camera");
+}
+
+TEST_F(AddDialogTest, NoDeviceLeavesOnlyCancel) {
+    Show({});
+    EXPECT_EQ(dialog_.lstFilters->count(), 0);
+    EXPECT_FALSE(dialog_.cmdOk->isEnabled());
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_FALSE(dialog_.Oked);
+}
+
+TEST_F(AddDialogTest, CancelAndCloseBoxKeepTheLastAcceptedName) {
+    Show({"Cam B", "Cam A"});
+    DoubleClickAt(CentreOfEntry(1));
+    ASSERT_FALSE(dialog_.isVisible()) << "a double-click on an entry accepts it";
+    EXPECT_TRUE(dialog_.Oked);
+    EXPECT_EQ(dialog_.CameraName, "Cam B");
+
+    // The next showing rebuilds the list from a new enumeration and selects nothing.
+    Show({"Cam C", "Cam B", "Cam A"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Cam A", "Cam B", "Cam C"}));
+    EXPECT_TRUE(dialog_.lstFilters->selectedItems().isEmpty());
+    EXPECT_FALSE(dialog_.cmdOk->isEnabled());
+    dialog_.cmdCancel->click();
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_FALSE(dialog_.Oked);
+    EXPECT_EQ(dialog_.CameraName, "Cam B");
+
+    Show({"Cam A", "Cam B"});
+    dialog_.lstFilters->setCurrentRow(0);
+    dialog_.close();
+    EXPECT_FALSE(dialog_.isVisible()) << "the close box hides the dialog";
+    EXPECT_FALSE(dialog_.Oked);
+    EXPECT_EQ(dialog_.CameraName, "Cam B");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Cam A", "Cam B"})) << "it stays loaded";
+}
+
+TEST_F(AddDialogTest, DoubleClickBelowTheEntriesDoesNothing) {
+    Show({"Test Pattern Camera"});
+    ASSERT_TRUE(dialog_.cmdOk->isEnabled());
+    const QPoint belowEntries(10, dialog_.lstFilters->viewport()->height() - 5);
+    ASSERT_FALSE(dialog_.lstFilters->indexAt(belowEntries).isValid());
+    DoubleClickAt(belowEntries);
+    EXPECT_TRUE(dialog_.isVisible());
+    EXPECT_FALSE(dialog_.Oked);
+    EXPECT_EQ(dialog_.CameraName, "");
+}
+
+TEST_F(AddDialogTest, DesignAtNinetySixDpi) {
+    EXPECT_EQ(dialog_.windowTitle(), "Add new camera");
+    EXPECT_EQ(dialog_.minimumSize(), QSize(285, 334));
+    EXPECT_EQ(dialog_.maximumSize(), QSize(285, 334));
+    EXPECT_FALSE(dialog_.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(dialog_.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(dialog_.lstFilters->geometry(), QRect(0, 0, 285, 298));
+    EXPECT_EQ(dialog_.cmdOk->geometry(), QRect(148, 304, 57, 25));
+    EXPECT_EQ(dialog_.cmdCancel->geometry(), QRect(220, 304, 57, 25));
+    EXPECT_EQ(dialog_.cmdOk->text(), "Ok");
+    EXPECT_EQ(dialog_.cmdCancel->text(), "Cancel");
+    EXPECT_TRUE(dialog_.cmdOk->isDefault());
+    EXPECT_FALSE(dialog_.cmdOk->isEnabled());
+}
+
+}  // namespace
+}  // namespace apptest

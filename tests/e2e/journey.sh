@@ -1,0 +1,252 @@
+#!/usr/bin/env bash
+# End to end: the program as a user meets it, on a virtual X server, in a new temporary folder.
+# Driven only by clicks and keys, checked only through screenshots and files:
+#   first start without Settings.txt (empty preview), a camera added through "Add new camera..."
+#   (live preview, Settings.txt written), "Snap", "Snap+Save" through the save dialog (a JPEG of
+#   quality 70 showing the bars), "Stop camera" and "Start camera" (Settings.txt follows), a
+#   restart that starts the remembered camera, "Remove camera list" (Settings.txt gone), and a
+#   start with a remembered camera that does not exist (a message box, Settings.txt records -1).
+#
+# Usage: journey.sh <stillframe> [folder for the message box's screenshot]
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -euo pipefail
+
+app="$(realpath "$1")"
+keep="${2:-}"
+
+source "$(dirname "$0")/lib.sh"
+e2e_require_tools
+e2e_start
+echo "working in $work"
+
+# Layout of the main window in pixels at 96 DPI: client area 666 x 356 below the menu bar; the
+# preview at (6, 24) and the snapshot pane at (338, 24), both framed, 322 wide; "Snap" at
+# (247, 316) and "Snap+Save" at (338, 316), 81 x 33.
+launch() {
+    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$app") >>"$work/app.log" 2>&1 &
+    app_pid=$!
+}
+
+# Finds the main window among the visible ones (the one 666 pixels wide) and reads its geometry:
+# $window, $X, $Y, $WIDTH, $HEIGHT, $top (the client area's top on the screen).
+find_main_window() {
+    local id
+    window=""
+    for id in $(visible_windows); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if [ "$WIDTH" -eq 666 ]; then
+            window="$id"
+            break
+        fi
+    done
+    [ -n "$window" ] || fail "no visible window is the main window (666 pixels wide)"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    top=$((Y + HEIGHT - 356))
+    [ "$top" -gt "$Y" ] || fail "the main window is ${WIDTH}x${HEIGHT}: no room for a menu bar"
+}
+
+shot() {
+    /usr/bin/import -window root "$work/$1.png"
+    echo "$work/$1.png"
+}
+
+# The preview shows the colour bars, or is one plain colour (no camera).
+preview_shows_bars() {
+    check_bars "$(shot "$1")" $((X + 7)) $((top + 24 + 60)) "preview ($2)"
+}
+pane_is_plain() {
+    local image left="$2" spread
+    image="$(shot "$1")"
+    spread="$(/usr/bin/convert "$image" -crop "300x200+$((left + 10))+$((top + 34))" +repage \
+        -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:)"
+    [ "$spread" -le 20 ] ||
+        fail "the $3 is not empty ($4): grey spread $spread/1000 in $image"
+    echo "the $3 is empty ($4)"
+}
+
+# Settings.txt holds exactly the given bytes (a printf format).
+settings_are() {
+    local what="$2"
+    printf "$1" >"$work/settings.expected"
+    [ -f "$work/Settings.txt" ] || fail "Settings.txt does not exist ($what)"
+    cmp -s "$work/Settings.txt" "$work/settings.expected" ||
+        fail "Settings.txt is wrong ($what): $(od -c "$work/Settings.txt" | head -n 4)," \
+            "expected $(od -c "$work/settings.expected" | head -n 4)"
+    echo "Settings.txt is right ($what)"
+}
+no_settings() {
+    [ ! -e "$work/Settings.txt" ] || fail "Settings.txt exists ($1): $(od -c "$work/Settings.txt")"
+    echo "there is no Settings.txt ($1)"
+}
+
+# Opens "Cameras" with a click on its title and returns the popup's position in $mx, $my.
+open_cameras_menu() {
+    local id
+    xdotool mousemove $((X + 20)) $(((Y + top) / 2)) click 1
+    sleep 0.4
+    mx="" my=""
+    for id in $(visible_windows); do
+        [ "$id" = "$window" ] && continue
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        mx="$X" my="$Y"
+        [ "$HEIGHT" -eq 136 ] || fail "the Cameras menu is ${WIDTH}x${HEIGHT}, not 136 high: $(shot menu)"
+    done
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ -n "$mx" ] || fail "the Cameras menu did not open: $(shot menu)"
+}
+
+# Clicks an item of "Cameras". Each item is 22 pixels high, the separators a little less.
+cameras_menu() {
+    local offset
+    case "$1" in
+    "Start camera") offset=34 ;;
+    "Stop camera") offset=78 ;;
+    "Add new camera...") offset=102 ;;
+    "Remove camera list") offset=124 ;;
+    *) fail "no such menu item in this test: $1" ;;
+    esac
+    open_cameras_menu
+    xdotool mousemove $((mx + 60)) $((my + offset)) click 1
+    sleep 0.4
+}
+
+# "Cameras" > "Start camera" > its first item: the submenu is the popup further right.
+start_first_camera() {
+    local id sx=-1 sy=0
+    cameras_menu "Start camera"
+    for id in $(visible_windows); do
+        [ "$id" = "$window" ] && continue
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        [ "$X" -gt "$sx" ] && sx="$X" sy="$Y"
+    done
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$sx" -gt "$mx" ] || fail "the Start camera submenu did not open: $(shot submenu)"
+    xdotool mousemove $((sx + 30)) $((sy + 10)) click 1
+    sleep 1.5
+}
+
+click_button() {
+    case "$1" in
+    Snap) xdotool mousemove $((X + 247 + 40)) $((top + 316 + 16)) click 1 ;;
+    Snap+Save) xdotool mousemove $((X + 338 + 40)) $((top + 316 + 16)) click 1 ;;
+    esac
+}
+
+close_program() {
+    local status=0
+    xdotool windowfocus "$window" key alt+F4
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "stillframe did not end when its window was closed"
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "stillframe ended with status $status"
+}
+
+# 1. First start: no settings, no camera, an empty preview.
+launch
+wait_for_windows 1 >/dev/null
+find_main_window
+sleep 0.5
+no_settings "first start"
+pane_is_plain first-start $((X + 6)) preview "first start"
+
+# 2. "Add new camera...": the dialog lists the test camera alone, selected, with the focus on
+# Ok, so Enter accepts it and the live preview starts.
+cameras_menu "Add new camera..."
+wait_for_windows 2 >/dev/null
+dialog="$(shot add-dialog)"
+xdotool key Return
+wait_for_windows 1 >/dev/null
+sleep 1.5
+preview_shows_bars added "camera added"
+settings_are '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "camera added"
+# The noise patch at the bottom right of the pattern changes with every frame.
+first="$(shot live-1)"
+sleep 1
+second="$(shot live-2)"
+noise="60x40+$((X + 7 + 250))+$((top + 25 + 190))"
+change="$(/usr/bin/convert "$first" "$second" -crop "$noise" +repage -compose difference \
+    -composite -format '%[fx:int(1000*mean)]' info:)"
+[ "$change" -ge 50 ] || fail "the preview did not move in a second: change $change/1000 at $noise"
+echo "the preview is live (noise patch changed by $change/1000 in a second)"
+
+# 3. "Snap" draws the frame into the snapshot pane.
+click_button Snap
+sleep 1
+check_bars "$(shot snap)" $((X + 339)) $((top + 24 + 60)) "snapshot pane"
+
+# 4. "Snap+Save": the save dialog, a full path typed over the offered name, Enter.
+click_button Snap+Save
+wait_for_windows 2 >/dev/null
+sleep 0.5
+shot save-dialog >/dev/null
+xdotool key ctrl+a
+xdotool type --delay 15 "$work/shot"
+xdotool key Return
+wait_for_windows 1 >/dev/null
+for _ in $(seq 50); do
+    [ -s "$work/shot.jpg" ] && break
+    sleep 0.1
+done
+[ -s "$work/shot.jpg" ] || fail "no shot.jpg was written: $(ls "$work")"
+info="$(/usr/bin/identify -format '%m %w %h %Q' "$work/shot.jpg" 2>&1)" ||
+    fail "shot.jpg does not decode: $info"
+[ "$info" = "JPEG 640 480 70" ] || fail "shot.jpg is '$info', expected 'JPEG 640 480 70'"
+echo "shot.jpg decodes: $info"
+/usr/bin/convert "$work/shot.jpg" -resize '320x240!' "$work/shot-small.png"
+check_bars "$work/shot-small.png" 0 60 "saved JPEG"
+
+# 5. "Stop camera" records no running camera; "Start camera" > the camera records it again.
+cameras_menu "Stop camera"
+sleep 0.5
+settings_are '#FALSE#\r\n-1\r\n"Test Pattern Camera"\r\n' "camera stopped"
+pane_is_plain stopped $((X + 6)) preview "camera stopped"
+start_first_camera
+settings_are '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "camera started from the menu"
+preview_shows_bars restarted "camera started from the menu"
+
+# 6. Closed and started again, the program starts the remembered camera.
+close_program
+settings_are '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "program closed"
+launch
+wait_for_windows 1 >/dev/null
+find_main_window
+sleep 2
+preview_shows_bars second-run "second run"
+
+# 7. "Remove camera list" forgets everything: no settings file, no picture.
+cameras_menu "Remove camera list"
+sleep 0.5
+no_settings "list removed"
+pane_is_plain removed $((X + 6)) preview "list removed"
+close_program
+no_settings "closed after removing the list"
+
+# 8. A remembered camera that does not exist: the settings file records no running camera
+# before the message box appears; Enter closes the box.
+printf '#FALSE#\r\n0\r\n"No Such Camera"\r\n' >"$work/Settings.txt"
+launch
+wait_for_windows 2 >/dev/null
+sleep 0.5
+settings_are '#FALSE#\r\n-1\r\n"No Such Camera"\r\n' "missing camera, message shown"
+box="$(shot missing-camera)"
+if [ -n "$keep" ]; then
+    mkdir -p "$keep"
+    cp "$box" "$keep/missing-camera.png"
+    echo "the message box's screenshot: $keep/missing-camera.png"
+fi
+find_main_window
+for id in $(visible_windows); do
+    [ "$id" = "$window" ] || message="$id"
+done
+xdotool windowfocus "$message" key Return
+wait_for_windows 1 >/dev/null
+echo "the message box closed"
+close_program
+settings_are '#FALSE#\r\n-1\r\n"No Such Camera"\r\n' "missing camera, program closed"
+
+echo "PASS: first start, add, live preview, snap, snap+save, stop, start, restart, remove," \
+    "missing camera"
