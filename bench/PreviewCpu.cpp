@@ -101,7 +101,7 @@ void BM_PreviewBesideReferenceCpu720p(benchmark::State& state) {
         state.counters["ratio"] = previewShare / referenceShare;
     }
 }
-BENCHMARK(BM_PreviewBesideReferenceCpu720p)->UseManualTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PreviewBesideReferenceCpu720p)->UseManualTime()->Iterations(1)->Repetitions(5);
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
