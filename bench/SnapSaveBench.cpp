@@ -9,12 +9,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
-#include <QPixmap>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/HeapTuning.h"
+#include "app/SnapshotPane.h"
 #include "export/GPP2J.h"
 #include "platform/gst/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
@@ -64,17 +63,15 @@ Camera& Shared() {
 void SnapDrawEncodeWrite(benchmark::State& state) {
     Camera& camera = Shared();
     const std::string path = (camera.folder / "snap.jpg").string();
-    QPixmap pane(322, 264);  // the snapshot pane at 96 DPI
+    SnapshotPane pane;  // the main window's snapshot pane, at its size at 96 DPI
+    pane.resize(322, 264);
     for (auto _ : state) {
         auto picture = camera.preview.Snap();
         if (!picture) {
             state.SkipWithError("no picture");
             break;
         }
-        {
-            QPainter painter(&pane);
-            painter.drawImage(pane.rect(), qtplatform::ImageFromPicture(*picture));
-        }
+        pane.DrawStretched(qtplatform::ImageFromPicture(*picture));
         if (!GPP2J::SharedWriter().JpegSaveFromPicture(picture, 70, path))
             state.SkipWithError("not written");
         state.PauseTiming();
