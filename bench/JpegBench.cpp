@@ -2,7 +2,6 @@
 // 70, both writing into the same folder. The writer's extra work is the bitmap wrapper, the
 // temporary file, its sync to disk and the rename.
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PlainJpeg.h"
 #include "export/GPP2J.h"
 #include "preview/DSDib2Pic.h"
 
@@ -78,25 +78,7 @@ void PlainLibjpeg(benchmark::State& state) {
     std::vector<JSAMPROW> rows(kHeight);
     for (std::int32_t y = 0; y < kHeight; ++y)
         rows[y] = bits + std::size_t(kHeight - 1 - y) * kWidth * 4;  // bottom-up
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        jpeg_compress_struct info;
-        jpeg_error_mgr errors;
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&info);
-        jpeg_stdio_dest(&info, file);
-        info.image_width = kWidth;
-        info.image_height = kHeight;
-        info.input_components = 4;
-        info.in_color_space = JCS_EXT_BGRX;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 70, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        jpeg_write_scanlines(&info, rows.data(), kHeight);
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::fclose(file);
-    }
+    for (auto _ : state) EncodePlainJpeg(path, rows, kWidth, 70);
     state.counters["bytes"] = double(std::filesystem::file_size(path));
 }
 

@@ -3,7 +3,6 @@
 // over a snapshot pane, encode and write the JPEG at quality 70. Against it: a plain
 // libjpeg-turbo encode of one such frame into the same folder.
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 #include <stdlib.h>
 
 #include <QApplication>
@@ -14,6 +13,7 @@
 
 #include "app/HeapTuning.h"
 #include "app/SnapshotPane.h"
+#include "bench/PlainJpeg.h"
 #include "export/GPP2J.h"
 #include "platform/gst/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
@@ -91,25 +91,7 @@ void PlainLibjpeg(benchmark::State& state) {
     const std::string path = (camera.folder / "plain.jpg").string();
     std::vector<JSAMPROW> rows(kHeight);
     for (int y = 0; y < kHeight; ++y) rows[y] = frame.scanLine(y);
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        jpeg_compress_struct info;
-        jpeg_error_mgr errors;
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&info);
-        jpeg_stdio_dest(&info, file);
-        info.image_width = kWidth;
-        info.image_height = kHeight;
-        info.input_components = 4;
-        info.in_color_space = JCS_EXT_BGRX;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 70, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        jpeg_write_scanlines(&info, rows.data(), kHeight);
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::fclose(file);
-    }
+    for (auto _ : state) EncodePlainJpeg(path, rows, kWidth, 70);
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ private:
 
 class FakeFilter : public IFilterInfo {
 public:
-    FakeFilter(const std::shared_ptr<GraphScript>& script, const FilterSpec& spec)
-        : name_(spec.name) {
-        for (const auto& pin : spec.pins) pins_.push_back(std::make_shared<FakePin>(script, pin));
+    FakeFilter(const std::shared_ptr<GraphScript>& script, const FilterSpec& entry)
+        : name_(entry.name) {
+        for (const auto& pin : entry.pins) pins_.push_back(std::make_shared<FakePin>(script, pin));
     }
     std::string Name() override { return name_; }
     std::vector<std::shared_ptr<IPinInfo>> Pins() override { return {pins_.begin(), pins_.end()}; }
@@ -184,28 +184,28 @@ namespace {
 
 class FakeRegFilter : public IRegFilterInfo {
 public:
-    FakeRegFilter(std::weak_ptr<FakeGraph> graph, FilterSpec spec)
-        : graph_(std::move(graph)), spec_(std::move(spec)) {}
-    std::string Name() override { return spec_.name; }
+    FakeRegFilter(std::weak_ptr<FakeGraph> graph, FilterSpec entry)
+        : graph_(std::move(graph)), entry_(std::move(entry)) {}
+    std::string Name() override { return entry_.name; }
     std::shared_ptr<IFilterInfo> Filter() override {
         auto graph = graph_.lock();
         if (!graph) throw ComError(E_FAIL, "FakeRegFilter", "the graph is gone");
-        graph->Script()->log.push_back("Filter " + spec_.name);
-        graph->AddInstance(spec_.name);
-        return std::make_shared<FakeFilter>(graph->Script(), spec_);
+        graph->Script()->log.push_back("Filter " + entry_.name);
+        graph->AddInstance(entry_.name);
+        return std::make_shared<FakeFilter>(graph->Script(), entry_);
     }
 
 private:
     std::weak_ptr<FakeGraph> graph_;
-    FilterSpec spec_;
+    FilterSpec entry_;
 };
 
 }  // namespace
 
 std::vector<std::shared_ptr<IRegFilterInfo>> FakeGraph::RegFilterCollection() {
     std::vector<std::shared_ptr<IRegFilterInfo>> collection;
-    for (const auto& spec : script_->registry)
-        collection.push_back(std::make_shared<FakeRegFilter>(weak_from_this(), spec));
+    for (const auto& entry : script_->registry)
+        collection.push_back(std::make_shared<FakeRegFilter>(weak_from_this(), entry));
     return collection;
 }
 
