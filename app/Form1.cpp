@@ -109,7 +109,9 @@ void Form1::Load() {
 }
 
 void Form1::Form_Load() {
-    SaveFolder = toolkit::CurrentToolkit().ProgramFolder();
+    // Where the desktop keeps the user's pictures: a folder the user can write, which the
+    // program's own folder (/usr/bin, or a build folder) is not.
+    SaveFolder = toolkit::CurrentToolkit().PicturesFolder();
     SaveFileTitle = "capture";
     LoadSettings();
     if (CurrentCamera < 0) return;
@@ -141,7 +143,9 @@ void Form1::LoadSettings() {
     qWarning().noquote() << "stillframe: Settings.txt:" << QString::fromStdString(problem);
     // The window is on screen first, so the message has its owner to stand on.
     show();
-    ShowMessage(app::messages::SettingsUnreadable(app::SettingsFile::FullPath(), problem), false);
+    ShowMessage(app::messages::SettingsUnreadable(app::SettingsFile::FullPath(), problem,
+                                                  settings_.BackupName()),
+                false);
 }
 
 void Form1::SaveSettings() {

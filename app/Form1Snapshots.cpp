@@ -1,7 +1,9 @@
 // The snapshot buttons and the snapshot pane's height.
 #include <QPushButton>
+#include <filesystem>
 
 #include "app/Form1.h"
+#include "app/FreeName.h"
 #include "app/Messages.h"
 #include "app/SnapshotPane.h"
 #include "export/CdlSave.h"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr std::int32_t kJpegQuality = 70;
+constexpr const char* kDefaultExt = ".jpg";
 constexpr std::int32_t kSaveDialogFlags = dialogs::OFN_OVERWRITEPROMPT |
                                           dialogs::OFN_PATHMUSTEXIST | dialogs::OFN_SHAREAWARE |
                                           dialogs::OFN_EXPLORER | dialogs::OFN_LONGNAMES;
@@ -44,16 +47,28 @@ void Form1::cmdSnapSave_Click() {
     std::string target;
     {
         CdlSave dialog;
-        dialog.DefaultExt = ".jpg";
+        dialog.DefaultExt = kDefaultExt;
         dialog.DialogTitle = "Save capture to disk";
-        dialog.FileTitle = SaveFileTitle;
+        // A name already used in that folder is counted up, so a series of snapshots is saved
+        // by pressing Enter, without replacing the last one.
+        dialog.FileTitle = app::OfferedFileTitle(SaveFolder, SaveFileTitle, kDefaultExt);
         dialog.Filter = "JPEG Photographs (*.jpg)|*.jpg";
         dialog.Flags = kSaveDialogFlags;
         dialog.InitDir = SaveFolder;
         if (dialog.ShowSave(toolkit::HandleOf(this))) return;
         target = dialog.FileName;
         SaveFileTitle = dialog.FileTitle;
-        SaveFolder = dialog.InitDir.value_or(std::string());
+        // The next dialog opens where this file went (the dialog reports back the folder it
+        // was given, not the one the user moved to).
+        const std::string folder = std::filesystem::path(target).parent_path().string();
+        if (!folder.empty()) SaveFolder = folder;
+    }
+
+    // The camera failed while the dialog was open (unplugged, say): that has been reported and
+    // the buttons were disabled then; with no camera running there is nothing to snap.
+    if (!dspPreview->HasGraph()) {
+        SetSnapButtonsEnabled(false);
+        return;
     }
 
     setCursor(Qt::WaitCursor);

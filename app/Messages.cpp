@@ -38,9 +38,10 @@ std::string JpegNotWritten(const std::string& path) {
     return std::string("Snap+Save could not write the file:") + kBreak + path;
 }
 
-std::string SettingsUnreadable(const std::string& path, const std::string& problem) {
+std::string SettingsUnreadable(const std::string& path, const std::string& problem,
+                               const std::string& backupName) {
     return std::string("The settings file could not be read:") + kBreak + path + kBreak + problem +
-           kBreak + "No camera was started. The file will be kept as Settings.txt.bak.";
+           kBreak + "No camera was started. The file will be kept as " + backupName + ".";
 }
 
 std::string SettingsNotSaved(const std::string& path, const std::string& reason) {

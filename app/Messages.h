@@ -20,7 +20,8 @@ std::string SnapFailed(std::int32_t code);
 std::string SnapSaveFailed(std::int32_t code);
 std::string JpegNotWritten(const std::string& path);
 
-std::string SettingsUnreadable(const std::string& path, const std::string& problem);
+std::string SettingsUnreadable(const std::string& path, const std::string& problem,
+                               const std::string& backupName);
 std::string SettingsNotSaved(const std::string& path, const std::string& reason);
 
 // GStreamer elements that are missing, one per line with the package that brings each.

@@ -1,14 +1,19 @@
 #include "app/SettingsFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+
+#include "app/FreeName.h"
+#include "platform/toolkit/ReplacingFile.h"
 
 namespace app {
 
@@ -17,6 +22,8 @@ namespace {
 constexpr std::string_view kTrue = "#TRUE#";
 constexpr std::string_view kFalse = "#FALSE#";
 constexpr std::size_t kMostNames = std::numeric_limits<std::int16_t>::max();
+// Copies taken by other programs between two tries of one name.
+constexpr int kMostBackupTries = 100;
 
 std::string LineNumber(std::size_t index) {
     return std::to_string(index + 1);
@@ -88,84 +95,77 @@ std::string ReadFile(const char* path, std::string& bytes) {
     return {};
 }
 
-mode_t NewFileMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Index lines may carry spaces around the number, as a hand edit leaves them.
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+// Moves `from` to `to` unless something is called `to` already (errno EEXIST then).
+bool MoveWithoutReplacing(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without that kind of rename: a new hard link fails as well when the name
+    // is taken.
+    if (::link(from, to) != 0) return false;
+    ::unlink(from);
     return true;
 }
 
-// Writes `bytes` to a new file beside `path` and renames it over `path`.
-std::string ReplaceFile(const char* path, std::string_view bytes) {
-    std::string temporary = std::string(path) + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return "It could not be written: " + SystemReason(errno);
-    struct stat old {};
-    mode_t mode = ::stat(path, &old) == 0 ? (old.st_mode & 0777) : NewFileMode();
-    bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::rename(temporary.c_str(), path) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return "It could not be written: " + SystemReason(error);
-    }
-    return {};
+bool NameTaken(const std::string& name) {
+    struct stat status {};
+    return ::lstat(name.c_str(), &status) == 0;
 }
 
 }  // namespace
 
 SettingsContent ParseSettings(std::string_view bytes) {
     SettingsContent content;
-    const std::vector<Line> lines = SplitLines(bytes);
+    std::vector<Line> lines = SplitLines(bytes);
+    // Empty lines at the end are no damage: an editor may leave one.
+    while (!lines.empty() && lines.back().text.empty()) lines.pop_back();
     if (lines.empty()) {
         content.problem = "The file is empty.";
         return content;
     }
+    // The first problem is the one reported; reading goes on, so that every line that is valid
+    // is kept.
+    auto note = [&content](std::string problem) {
+        if (content.problem.empty()) content.problem = std::move(problem);
+    };
+    auto keepName = [&](std::size_t i, std::string name) {
+        if (content.names.size() == kMostNames) {
+            note("Line " + LineNumber(i) + " is one camera more than the menu can hold.");
+            return;
+        }
+        content.names.push_back(std::move(name));
+    };
+
     if (lines[0].text == kTrue || lines[0].text == kFalse) {
         content.configPin = lines[0].text == kTrue;
     } else {
-        content.problem = "Line 1 is neither #TRUE# nor #FALSE#.";
-        return content;
+        note("Line 1 is neither #TRUE# nor #FALSE#.");
+        // A name line stays a name line wherever it stands (a file whose first lines were lost).
+        if (auto name = ParseName(lines[0].text)) keepName(0, std::move(*name));
     }
     if (lines.size() < 2) {
-        content.problem = "The file ends after line 1.";
-        return content;
-    }
-    content.currentCamera = ParseInt16(lines[1].text);
-    if (!content.currentCamera) {
-        content.problem = "Line 2 is not a whole number from -32768 to 32767.";
-        return content;
+        note("The file ends after line 1.");
+    } else {
+        content.currentCamera = ParseInt16(TrimBlanks(lines[1].text));
+        if (!content.currentCamera) {
+            note("Line 2 is not a whole number from -32768 to 32767.");
+            if (auto name = ParseName(lines[1].text)) keepName(1, std::move(*name));
+        }
     }
     for (std::size_t i = 2; i < lines.size(); ++i) {
-        std::optional<std::string> name = ParseName(lines[i].text);
-        if (!name) {
-            content.problem = lines[i].ended ? "Line " + LineNumber(i) +
-                                                   " is not a camera name between double quotes."
-                                             : "The file ends inside line " + LineNumber(i) + ".";
-            return content;
+        if (auto name = ParseName(lines[i].text)) {
+            keepName(i, std::move(*name));
+        } else {
+            note(lines[i].ended
+                     ? "Line " + LineNumber(i) + " is not a camera name between double quotes."
+                     : "The file ends inside line " + LineNumber(i) + ".");
         }
-        if (content.names.size() == kMostNames) {
-            content.problem =
-                "Line " + LineNumber(i) + " is one camera more than the menu can hold.";
-            return content;
-        }
-        content.names.push_back(std::move(*name));
     }
     return content;
 }
@@ -197,9 +197,10 @@ std::string SettingsFile::LoadSettings(CameraList& list) {
 
     CameraMenu& menu = list.Menu();
     if (content.configPin) menu.SetChecked(MenuItem::ConfigPin, *content.configPin);
-    std::int16_t current = content.currentCamera.value_or(-1);
+    // Any index below 0 remembers no camera.
+    std::int16_t current = std::max<std::int16_t>(content.currentCamera.value_or(-1), -1);
     const auto count = static_cast<std::int32_t>(content.names.size());
-    if (content.problem.empty() && (current < -1 || current >= count)) {
+    if (content.problem.empty() && current >= count) {
         content.problem =
             "Line 2 remembers camera " + std::to_string(current) + ", but the file lists " +
             (count == 0 ? std::string("no camera") : std::to_string(count) + " only") + ".";
@@ -216,15 +217,23 @@ std::string SettingsFile::LoadSettings(CameraList& list) {
         if (i == current) menu.SetEnabled(MenuItem::Stop, true);
     }
     damaged_ = !content.problem.empty();
+    if (damaged_) backupName_ = FirstFreeName(kSettingsBackupName, "", NameTaken);
     return content.problem;
 }
 
 std::string SettingsFile::KeepDamagedCopy() {
     if (!damaged_) return {};
-    if (::rename(kSettingsFileName, kSettingsBackupName) != 0 && errno != ENOENT) {
-        const int error = errno;
-        return std::string("The unreadable file could not be kept as ") + kSettingsBackupName +
-               ": " + SystemReason(error);
+    // An older copy is never replaced: the name is counted up past every one that is taken,
+    // also one taken since the file was read.
+    std::string backup = backupName_;
+    for (int attempt = 0; !MoveWithoutReplacing(kSettingsFileName, backup.c_str()); ++attempt) {
+        if (errno == ENOENT) break;  // the file is gone: nothing to keep
+        if (errno != EEXIST || attempt == kMostBackupTries) {
+            const int error = errno;
+            return "The unreadable file could not be kept as " + backup + ": " +
+                   SystemReason(error);
+        }
+        backup = FirstFreeName(CountUp(backup), "", NameTaken);
     }
     damaged_ = false;
     return {};
@@ -232,8 +241,11 @@ std::string SettingsFile::KeepDamagedCopy() {
 
 std::string SettingsFile::SaveSettings(const CameraList& list) {
     if (std::string failure = KeepDamagedCopy(); !failure.empty()) return failure;
-    return ReplaceFile(kSettingsFileName, FormatSettings(list.Menu().Checked(MenuItem::ConfigPin),
-                                                         list.CurrentCamera(), list.Names()));
+    const int error = toolkit::ReplaceFileContents(
+        kSettingsFileName, FormatSettings(list.Menu().Checked(MenuItem::ConfigPin),
+                                          list.CurrentCamera(), list.Names()));
+    if (error != 0) return "It could not be written: " + SystemReason(error);
+    return {};
 }
 
 void SettingsFile::DeleteSettings() {

@@ -4,9 +4,11 @@
 //     #TRUE# or #FALSE#
 //     the index in decimal (-1 for none)
 //     "name"            (one line per camera, item 0 first; none while the list is empty)
-// A file that cannot be read is reported, never fatal: what was valid is kept, no camera is
-// remembered, and the damaged file is kept as Settings.txt.bak before anything replaces it.
-// Writes go to a temporary file that is renamed over the old one, so the file is always whole.
+// A file that cannot be read is reported, never fatal: every valid line is kept, no camera is
+// remembered, and the damaged file is kept as Settings.txt.bak (or Settings.txt.bak2, ... when
+// that name is taken) before anything replaces it. Empty lines at the end and blanks around the
+// index are no damage; an index below -1 remembers no camera, as -1 does.
+// Writes go through toolkit::ReplacingFile, so the file is always whole.
 
 #include <cstdint>
 #include <optional>
@@ -25,8 +27,8 @@ constexpr const char* kSettingsBackupName = "Settings.txt.bak";
 struct SettingsContent {
     std::optional<bool> configPin;              // line 1, when it was valid
     std::optional<std::int16_t> currentCamera;  // line 2, when it was valid
-    std::vector<std::string> names;             // the name lines before the first bad one
-    std::string problem;                        // what is wrong; empty when all was read
+    std::vector<std::string> names;             // every valid name line, in order
+    std::string problem;                        // the first thing wrong; empty when all was read
 };
 
 SettingsContent ParseSettings(std::string_view bytes);
@@ -43,15 +45,18 @@ public:
     std::string SaveSettings(const CameraList& list);
     // Deletes the file, ignoring every failure (a damaged file is moved aside instead).
     void DeleteSettings();
+    // The name the damaged file that LoadSettings found will be kept under.
+    const std::string& BackupName() const { return backupName_; }
 
     // The file's full name, for messages.
     static std::string FullPath();
 
 private:
-    // Moves a file that could not be read to Settings.txt.bak; empty or why it failed.
+    // Moves a file that could not be read to a free backup name; empty or why it failed.
     std::string KeepDamagedCopy();
 
     bool damaged_ = false;
+    std::string backupName_ = kSettingsBackupName;
 };
 
 }  // namespace app

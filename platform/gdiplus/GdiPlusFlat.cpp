@@ -12,7 +12,7 @@
 
 #include "platform/gdi/DibRows.h"
 #include "platform/gdiplus/JpegEncode.h"
-#include "platform/gdiplus/ReplacingFile.h"
+#include "platform/toolkit/ReplacingFile.h"
 
 namespace gdiplus {
 
@@ -176,7 +176,7 @@ Status Save(const DibBitmap& bitmap, const std::string& path, int quality) {
     job.rowsAt = &RowReader::RowsAt;
     job.context = &reader;
 
-    ReplacingFile file;
+    toolkit::ReplacingFile file;
     if (!file.Open(path)) return StatusOfErrno(file.Error());
     char error[200];
     if (!EncodeJpeg(job, file.Stream(), error)) return Win32Error;

@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 #include <cstdio>
 
 namespace qtplatform {
@@ -14,8 +18,9 @@ constexpr double kTwipsPerInch = 1440.0;
 
 double LogicalDpi(bool horizontal) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    double dpi = screen ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY())
-                        : 96.0;
+    double dpi = screen
+                     ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY())
+                     : 96.0;
     return dpi > 0 ? dpi : 96.0;
 }
 }  // namespace
@@ -27,19 +32,32 @@ void QtToolkit::MessageBox(const std::string& text, toolkit::MessageIcon icon) {
     box.setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setTextFormat(Qt::PlainText);
     switch (icon) {
-        case toolkit::MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case toolkit::MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case toolkit::MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case toolkit::MessageIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case toolkit::MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case toolkit::MessageIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
 
-double QtToolkit::TwipsPerPixelX() { return kTwipsPerInch / LogicalDpi(true); }
-double QtToolkit::TwipsPerPixelY() { return kTwipsPerInch / LogicalDpi(false); }
+double QtToolkit::TwipsPerPixelX() {
+    return kTwipsPerInch / LogicalDpi(true);
+}
+double QtToolkit::TwipsPerPixelY() {
+    return kTwipsPerInch / LogicalDpi(false);
+}
 
-std::string QtToolkit::ProgramFolder() {
-    return QCoreApplication::applicationDirPath().toStdString();
+std::string QtToolkit::PicturesFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString folder =
+        !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    return QFile::encodeName(QDir::cleanPath(folder)).toStdString();
 }
 
 void QtToolkit::EndProgram(int exitCode) {

@@ -10,7 +10,7 @@ public:
     void MessageBox(const std::string& text, toolkit::MessageIcon icon) override;
     double TwipsPerPixelX() override;
     double TwipsPerPixelY() override;
-    std::string ProgramFolder() override;
+    std::string PicturesFolder() override;
     void EndProgram(int exitCode) override;
 };
 

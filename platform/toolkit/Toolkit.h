@@ -30,8 +30,10 @@ public:
     virtual double TwipsPerPixelX() = 0;
     virtual double TwipsPerPixelY() = 0;
 
-    // The folder that holds the program's executable, without a trailing slash.
-    virtual std::string ProgramFolder() = 0;
+    // The folder where the user keeps pictures, as the desktop sets it (XDG_PICTURES_DIR,
+    // ~/Pictures by default), or the home folder when that folder does not exist. No trailing
+    // slash.
+    virtual std::string PicturesFolder() = 0;
 
     // Ends the program after an unexpected failure has been reported.
     virtual void EndProgram(int exitCode) = 0;

@@ -91,10 +91,10 @@ TEST(MainWindowDesign, CamerasMenuStartsInItsDesignState) {
 TEST(MainWindowDesign, StartUpWithoutSettingsShowsNothingAndWritesNothing) {
     TempDirectory directory;
     auto toolkit = fakes::InstallRecordingToolkit();
-    toolkit->programFolder = "/opt/stillframe/bin";
+    toolkit->picturesFolder = "/home/someone/Bilder";
     Form1 form;
     form.Load();
-    EXPECT_EQ(form.SaveFolder, "/opt/stillframe/bin");
+    EXPECT_EQ(form.SaveFolder, "/home/someone/Bilder") << "snapshots go to the Pictures folder";
     EXPECT_EQ(form.SaveFileTitle, "capture");
     EXPECT_EQ(form.CurrentCamera, -1);
     EXPECT_TRUE(toolkit->messages.empty());

@@ -64,27 +64,41 @@ const LoadCase kLoadCases[] = {
     {"line feeds alone", "#FALSE#\n0\n\"Cam\"\n", "Cam[x-]", "stop remove", 0, ""},
     {"last line without its end", "#FALSE#\r\n0\r\n\"Cam\"", "Cam[x-]", "stop remove", 0, ""},
 
-    // Damaged files: what was valid is kept, and no camera is remembered.
+    // Not damage: empty lines at the end, blanks around the index, an index below -1.
+    {"a trailing empty line", "#FALSE#\r\n0\r\n\"Cam\"\r\n\r\n", "Cam[x-]", "stop remove", 0, ""},
+    {"empty lines after line 2", "#TRUE#\r\n-1\r\n\r\n\n", "no cameras[-]", "pin", -1, ""},
+    {"spaces around the index", "#FALSE#\r\n 1 \r\n\"Cam A\"\r\n\"Cam B\"\r\n", "Cam A | Cam B[x-]",
+     "stop remove", 1, ""},
+    {"index below -1", "#FALSE#\r\n-2\r\n\"Cam\"\r\n", "Cam", "remove", -1, ""},
+    {"lowest index", "#TRUE#\r\n-32768\r\n", "no cameras[-]", "pin", -1, ""},
+
+    // Damaged files: every valid line is kept, the first fault is named, and no camera is
+    // remembered.
     {"empty file", "", "no cameras[-]", "", -1, "The file is empty."},
-    {"line 1 not a flag", "TRUE\r\n0\r\n\"Cam\"\r\n", "no cameras[-]", "", -1,
+    {"only an empty line", "\r\n", "no cameras[-]", "", -1, "The file is empty."},
+    {"line 1 not a flag", "TRUE\r\n0\r\n\"Cam\"\r\n", "Cam", "remove", -1,
      "Line 1 is neither #TRUE# nor #FALSE#."},
-    {"line 2 not a number", "#TRUE#\r\nzero\r\n\"Cam\"\r\n", "no cameras[-]", "pin", -1,
+    {"line 1 lost", "0\r\n\"Cam A\"\r\n\"Cam B\"\r\n", "Cam A | Cam B", "remove", -1,
+     "Line 1 is neither #TRUE# nor #FALSE#."},
+    {"line 2 not a number", "#TRUE#\r\nzero\r\n\"Cam\"\r\n", "Cam", "pin remove", -1,
      "Line 2 is not a whole number from -32768 to 32767."},
-    {"line 2 beyond 16 bits", "#TRUE#\r\n32768\r\n\"Cam\"\r\n", "no cameras[-]", "pin", -1,
+    {"line 2 beyond 16 bits", "#TRUE#\r\n32768\r\n\"Cam\"\r\n", "Cam", "pin remove", -1,
      "Line 2 is not a whole number from -32768 to 32767."},
     {"cut after line 1", "#FALSE#\r\n", "no cameras[-]", "", -1, "The file ends after line 1."},
     {"cut inside a name", "#TRUE#\r\n1\r\n\"Cam A\"\r\n\"Cam B", "Cam A", "pin remove", -1,
      "The file ends inside line 4."},
-    {"a bad name line", "#FALSE#\r\n0\r\n\"Cam A\"\r\nCam B\r\n\"Cam C\"\r\n", "Cam A", "remove",
-     -1, "Line 4 is not a camera name between double quotes."},
+    {"a bad name line", "#FALSE#\r\n0\r\n\"Cam A\"\r\nCam B\r\n\"Cam C\"\r\n", "Cam A | Cam C",
+     "remove", -1, "Line 4 is not a camera name between double quotes."},
+    {"an empty line between names", "#FALSE#\r\n0\r\n\"Cam A\"\r\n\r\n\"Cam B\"\r\n",
+     "Cam A | Cam B", "remove", -1, "Line 4 is not a camera name between double quotes."},
+    {"several bad lines", "#FALSE#\r\nx\r\n\"Cam A\"\r\ny\r\n\"Cam B\"\r\nz\r\n", "Cam A | Cam B",
+     "remove", -1, "Line 2 is not a whole number from -32768 to 32767."},
     {"a quote inside a name", "#FALSE#\r\n-1\r\n\"Cam \"B\"\"\r\n", "no cameras[-]", "", -1,
      "Line 3 is not a camera name between double quotes."},
     {"index past the list", "#FALSE#\r\n2\r\n\"Cam A\"\r\n\"Cam B\"\r\n", "Cam A | Cam B", "remove",
      -1, "Line 2 remembers camera 2, but the file lists 2 only."},
     {"index with no names", "#FALSE#\r\n0\r\n", "no cameras[-]", "", -1,
      "Line 2 remembers camera 0, but the file lists no camera."},
-    {"index below -1", "#FALSE#\r\n-2\r\n\"Cam\"\r\n", "Cam", "remove", -1,
-     "Line 2 remembers camera -2, but the file lists 1 only."},
 };
 
 TYPED_TEST(SettingsTest, LoadsEveryCase) {
@@ -155,6 +169,47 @@ TYPED_TEST(SettingsTest, KeepsADamagedFileBeforeTheFirstWrite) {
     EXPECT_EQ(ReadBytes("Settings.txt"), "#FALSE#\r\n-1\r\n\"Cam A\"\r\n");
 }
 
+// Older copies of damaged files are never replaced: the copy takes the first free name, also
+// when one is taken between reading the file and writing the new one.
+TYPED_TEST(SettingsTest, KeepsADamagedFileUnderAFreeName) {
+    struct Case {
+        std::vector<std::string> before;  // copies there when the file is read
+        const char* takenMeanwhile;       // a copy made after reading, or nullptr
+        const char* kept;                 // the name the damaged file is kept under
+    };
+    const Case cases[] = {
+        {{}, nullptr, "Settings.txt.bak"},
+        {{"Settings.txt.bak"}, nullptr, "Settings.txt.bak2"},
+        {{"Settings.txt.bak", "Settings.txt.bak2"}, nullptr, "Settings.txt.bak3"},
+        {{"Settings.txt.bak", "Settings.txt.bak3"}, nullptr, "Settings.txt.bak2"},
+        {{}, "Settings.txt.bak", "Settings.txt.bak2"},
+    };
+    const std::string damaged = "#TRUE#\r\n1\r\n\"Cam A\"\r\nCam B\r\n\"Cam C\"\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept + std::string(c.takenMeanwhile ? " (one taken meanwhile)" : ""));
+        TempDirectory directory;
+        MenuHolder<TypeParam> holder;
+        std::int16_t current = -1;
+        app::CameraList list(holder.menu, current);
+        app::SettingsFile file;
+        for (const auto& name : c.before) WriteBytes(name, "older copy " + name);
+        WriteBytes("Settings.txt", damaged);
+
+        ASSERT_NE(file.LoadSettings(list), "");
+        if (!c.takenMeanwhile) EXPECT_EQ(file.BackupName(), c.kept) << "the name the message gives";
+        if (c.takenMeanwhile)
+            WriteBytes(c.takenMeanwhile, "older copy " + std::string(c.takenMeanwhile));
+        ASSERT_EQ(file.SaveSettings(list), "");
+
+        EXPECT_EQ(ReadBytes(c.kept), damaged);
+        for (const auto& name : c.before) EXPECT_EQ(ReadBytes(name), "older copy " + name);
+        if (c.takenMeanwhile)
+            EXPECT_EQ(ReadBytes(c.takenMeanwhile), "older copy " + std::string(c.takenMeanwhile));
+        // Every valid name survives the first write, also those after the bad line.
+        EXPECT_EQ(ReadBytes("Settings.txt"), "#TRUE#\r\n-1\r\n\"Cam A\"\r\n\"Cam C\"\r\n");
+    }
+}
+
 TYPED_TEST(SettingsTest, DeletingADamagedFileKeepsItsCopy) {
     WriteBytes("Settings.txt", "garbage");
     ASSERT_NE(this->Load(), "");
@@ -183,6 +238,23 @@ TYPED_TEST(SettingsTest, AFailedWriteLeavesNoPartialFile) {
     for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(".")) ++entries;
     EXPECT_EQ(entries, 1) << "the temporary file is removed";
     EXPECT_EQ(DumpCameras(this->menu()) + " / " + DumpFixed(this->menu()), before);
+}
+
+// Settings.txt kept elsewhere through a link stays there; one made read-only stays as it is.
+TYPED_TEST(SettingsTest, WritesThroughALinkAndRefusesAReadOnlyFile) {
+    namespace fs = std::filesystem;
+    fs::create_directory("dotfiles");
+    WriteBytes("dotfiles/Settings.txt", "#FALSE#\r\n-1\r\n");
+    fs::create_symlink("dotfiles/Settings.txt", "Settings.txt");
+    this->list.Append("Cam");
+    ASSERT_EQ(this->file.SaveSettings(this->list), "");
+    EXPECT_TRUE(fs::is_symlink("Settings.txt"));
+    EXPECT_EQ(ReadBytes("dotfiles/Settings.txt"), "#FALSE#\r\n-1\r\n\"Cam\"\r\n");
+
+    fs::permissions("dotfiles/Settings.txt", fs::perms::owner_read | fs::perms::group_read);
+    this->menu().SetChecked(app::MenuItem::ConfigPin, true);
+    EXPECT_EQ(this->file.SaveSettings(this->list), "It could not be written: Permission denied.");
+    EXPECT_EQ(ReadBytes("dotfiles/Settings.txt"), "#FALSE#\r\n-1\r\n\"Cam\"\r\n");
 }
 
 TYPED_TEST(SettingsTest, IsCameraInMenuComparesEveryCameraExactly) {

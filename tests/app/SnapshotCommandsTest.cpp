@@ -1,9 +1,12 @@
 // The snapshot buttons and the snapshot pane's height, on the in-memory graph and a recording
 // save dialog.
 #include <QPushButton>
+#include <functional>
 
 #include "app/Form1.h"
+#include "preview/DSPreview.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/doubles/FakeGraph.h"
 #include "tests/doubles/FakeSaveDialog.h"
 
 namespace apptest {
@@ -107,7 +110,7 @@ TEST_F(SnapshotCommands, CancelledSaveDialogChangesNothing) {
     EXPECT_EQ(f.form->picSnapshot->Canvas(), before);
     EXPECT_EQ(f.graph->log.size(), logBefore) << "no frame is taken";
     EXPECT_EQ(f.form->SaveFileTitle, "capture");
-    EXPECT_EQ(f.form->SaveFolder, "/opt/stillframe");
+    EXPECT_EQ(f.form->SaveFolder, "/home/user/Pictures");
     EXPECT_TRUE(f.toolkit->messages.empty());
 
     ASSERT_EQ(dialog->calls.size(), 1u);
@@ -117,12 +120,12 @@ TEST_F(SnapshotCommands, CancelledSaveDialogChangesNothing) {
     EXPECT_EQ(seen.defaultExt, ".jpg");
     EXPECT_EQ(seen.filter, std::string("JPEG Photographs (*.jpg)\0*.jpg\0\0", 32));
     EXPECT_EQ(seen.flags, 2639874u);
-    EXPECT_EQ(seen.initialDir, "/opt/stillframe");
+    EXPECT_EQ(seen.initialDir, "/home/user/Pictures") << "the user's Pictures folder";
     ASSERT_TRUE(seen.file);
     EXPECT_EQ(seen.file->substr(0, 8), std::string("capture\0", 8));
 }
 
-TEST_F(SnapshotCommands, ConfirmedSaveWritesTheFrameAndOffersTheNameNextTime) {
+TEST_F(SnapshotCommands, ConfirmedSaveWritesTheFrameAndOffersTheNextFreeNameInItsFolder) {
     StartWithCameraRunning();
     dialog->chosenPath = Path("shot.jpg");
     dialog->chosenTitle = "shot.jpg";
@@ -135,26 +138,98 @@ TEST_F(SnapshotCommands, ConfirmedSaveWritesTheFrameAndOffersTheNameNextTime) {
     ASSERT_GT(jpeg.size(), 4u);
     EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
     EXPECT_EQ(f.form->SaveFileTitle, "shot.jpg");
-    EXPECT_EQ(f.form->SaveFolder, "/opt/stillframe") << "the dialog reports the folder it offered";
+    EXPECT_EQ(f.form->SaveFolder, f.directory.Path().string()) << "the folder of the file chosen";
 
+    // shot.jpg is taken now: the next dialog opens in its folder and offers shot2.jpg.
     dialog->result = 0;
     f.form->cmdSnapSave->click();
     ASSERT_EQ(dialog->calls.size(), 2u);
-    EXPECT_EQ(dialog->calls[1].file->substr(0, 9), std::string("shot.jpg\0", 9));
-    EXPECT_EQ(dialog->calls[1].initialDir, "/opt/stillframe");
+    EXPECT_EQ(dialog->calls[1].file->substr(0, 10), std::string("shot2.jpg\0", 10));
+    EXPECT_EQ(dialog->calls[1].initialDir, f.directory.Path().string());
+}
+
+// Three Snap+Saves that accept what the dialog offers give three files, none replaced.
+TEST_F(SnapshotCommands, AcceptingTheOfferedNamesSavesASeries) {
+    f.toolkit->picturesFolder = f.directory.Path().string();
+    StartWithCameraRunning();
+    dialog->onShow = [this](dialogs::OPENFILENAMEA& record) {
+        // The user presses Enter: the dialog adds the default extension to a bare name.
+        std::string offered = record.lpstrFile;
+        if (offered.find('.') == std::string::npos) offered += ".jpg";
+        dialog->chosenPath = Path(offered.c_str());
+        dialog->chosenTitle = offered;
+    };
+    for (int i = 0; i < 3; ++i) f.form->cmdSnapSave->click();
+
+    ASSERT_EQ(dialog->calls.size(), 3u);
+    EXPECT_EQ(dialog->calls[0].file->substr(0, 8), std::string("capture\0", 8));
+    EXPECT_EQ(dialog->calls[1].file->substr(0, 13), std::string("capture2.jpg\0", 13));
+    EXPECT_EQ(dialog->calls[2].file->substr(0, 13), std::string("capture3.jpg\0", 13));
+    for (const char* name : {"capture.jpg", "capture2.jpg", "capture3.jpg"})
+        EXPECT_EQ(ReadBytes(Path(name)).substr(0, 2), "\xFF\xD8") << name;
+    EXPECT_TRUE(f.toolkit->messages.empty());
 }
 
 TEST_F(SnapshotCommands, SaveWhoseSnapshotFailsWritesNoFile) {
-    StartWithoutGraphButButtonsEnabled();
+    StartWithCameraRunning();
+    f.graph->frame.clear();  // the camera has delivered no frame yet
     dialog->chosenPath = Path("shot.jpg");
     dialog->chosenTitle = "shot.jpg";
     f.form->cmdSnapSave->click();
     ASSERT_EQ(f.toolkit->messages.size(), 1u);
-    EXPECT_EQ(f.toolkit->messages[0].text, "Snap+Save failed.\r\n\r\nError 200");
+    EXPECT_EQ(f.toolkit->messages[0].text, "Snap+Save failed.\r\n\r\nError 600");
     EXPECT_EQ(duringMessage, "wait");
     EXPECT_EQ(ReadBytes(Path("shot.jpg")), "<missing>");
     EXPECT_EQ(f.form->SaveFileTitle, "shot.jpg") << "the dialog's answer is kept";
     EXPECT_EQ(CommandState(), "arrow snap snap+save");
+}
+
+// With no camera running once the dialog has closed, Snap+Save takes no snapshot, shows no
+// "Error 200" and leaves both buttons disabled.
+TEST_F(SnapshotCommands, NoCameraAfterTheDialogMeansNoSnapshot) {
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        bool failsDuringDialog;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"the camera is unplugged while the dialog is open",
+         [this] { StartWithCameraRunning(); },
+         true,
+         {"Selected camera failed, may not be connected:\r\n\r\nCam A\r\n\r\nBuildGraph error " +
+          std::to_string(DSPreview::kGraphFailed)}},
+        {"no camera ran, the buttons enabled",
+         [this] { StartWithoutGraphButButtonsEnabled(); },
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.Connect({"Cam A", "Cam B"});
+        c.start();
+        f.toolkit->messages.clear();
+        dialog->chosenPath = Path("shot.jpg");
+        dialog->chosenTitle = "shot.jpg";
+        dialog->onShow = [&c](dialogs::OPENFILENAMEA&) {
+            if (!c.failsDuringDialog) return;
+            // The failure arrives through the dialog's own event loop.
+            ASSERT_TRUE(fakes::PostGraphError("device unplugged"));
+            QCoreApplication::processEvents();
+        };
+        const std::size_t logBefore = f.graph->log.size();
+        f.form->cmdSnapSave->click();
+
+        std::vector<std::string> shown;
+        for (const auto& message : f.toolkit->messages) shown.push_back(message.text);
+        EXPECT_EQ(shown, c.messages);
+        for (std::size_t i = logBefore; i < f.graph->log.size(); ++i)
+            EXPECT_NE(f.graph->log[i].rfind("GetCurrentImage", 0), 0u) << "no frame is taken";
+        EXPECT_EQ(ReadBytes(Path("shot.jpg")), "<missing>");
+        EXPECT_EQ(CommandState(), "arrow");
+        EXPECT_EQ(f.form->SaveFileTitle, "shot.jpg") << "the dialog's answer is kept";
+        f.form.reset();
+    }
 }
 
 TEST_F(SnapshotCommands, AJpegThatCannotBeWrittenIsReported) {

@@ -21,7 +21,7 @@ class RecordingToolkit : public toolkit::Toolkit {
 public:
     std::vector<ShownMessage> messages;
     double twipsPerPixel = 15.0;
-    std::string programFolder = "/opt/stillframe";
+    std::string picturesFolder = "/home/user/Pictures";
     int endedWith = -1;  // exit code of EndProgram, -1 while the program runs
     // Runs inside MessageBox, after the message was recorded (a test can act while it is "open").
     std::function<void(const ShownMessage&)> onMessage;
@@ -32,7 +32,7 @@ public:
     }
     double TwipsPerPixelX() override { return twipsPerPixel; }
     double TwipsPerPixelY() override { return twipsPerPixel; }
-    std::string ProgramFolder() override { return programFolder; }
+    std::string PicturesFolder() override { return picturesFolder; }
     void EndProgram(int exitCode) override { endedWith = exitCode; }
 };
 
