@@ -71,10 +71,24 @@ void Form2::Form_Activate() {
         AddSorted(item->DeviceName());
     }
     graph.reset();
-    if (lstFilters->count() == 1) {
-        lstFilters->setCurrentRow(0);
+    // Selected with the focus on Ok, so that Enter accepts it.
+    if (const int row = ObviousChoice(); row >= 0) {
+        lstFilters->setCurrentRow(row);
         cmdOk->setFocus();
     }
+}
+
+int Form2::ObviousChoice() const {
+    if (lstFilters->count() == 1) return 0;
+    // The test camera is always listed, so a user with one webcam sees two entries.
+    int realCamera = -1;
+    for (int row = 0; row < lstFilters->count(); ++row) {
+        if (lstFilters->item(row)->text() == QLatin1String(Helper::kTestPatternCameraName))
+            continue;
+        if (realCamera >= 0) return -1;
+        realCamera = row;
+    }
+    return realCamera;
 }
 
 void Form2::AddSorted(const std::string& name) {

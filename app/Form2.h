@@ -40,4 +40,7 @@ private:
     void lstFilters_DblClick();
     // Inserts a name at its place in case-insensitive order, after entries that compare equal.
     void AddSorted(const std::string& name);
+    // The row that is the obvious choice: the only entry, or the only real camera beside the
+    // built-in test camera; -1 when the user has to choose.
+    int ObviousChoice() const;
 };

@@ -16,6 +16,9 @@ namespace Helper {
 // The video input device category, in registry string form.
 constexpr const char* kVideoInputDeviceCategory = "{860BB310-5D01-11d0-BD3B-00A0C911CE86}";
 
+// The built-in camera that every enumeration lists after the real ones (moving colour bars).
+constexpr const char* kTestPatternCameraName = "Test Pattern Camera";
+
 class DeviceItem {
 public:
     virtual ~DeviceItem() = default;

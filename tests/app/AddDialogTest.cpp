@@ -98,6 +98,41 @@ TEST_F(AddDialogTest, OneDeviceIsSelectedWithOkFocusedSoEnterAccepts) {
     EXPECT_EQ(dialog_.CameraName, "Test Pattern Camera");
 }
 
+// The built-in test camera is always listed: the one real camera beside it is the obvious
+// choice too. With two real cameras the user chooses.
+TEST_F(AddDialogTest, OneRealCameraBesideTheTestCameraIsSelected) {
+    struct Case {
+        std::vector<std::string> devices;
+        const char* selected;  // nullptr: nothing selected
+    };
+    const Case cases[] = {
+        {{"USB Camera", "Test Pattern Camera"}, "USB Camera"},
+        {{"Webcam Z", "Test Pattern Camera"}, "Webcam Z"},  // sorted after the test camera
+        {{"USB Camera", "HD Webcam", "Test Pattern Camera"}, nullptr},
+        {{"USB Camera", "USB Camera", "Test Pattern Camera"}, nullptr},
+        {{"USB Camera", "HD Webcam"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected ? c.selected : "nothing selected");
+        Show(c.devices);
+        const auto selected = dialog_.lstFilters->selectedItems();
+        if (!c.selected) {
+            EXPECT_TRUE(selected.isEmpty());
+            EXPECT_FALSE(dialog_.cmdOk->isEnabled());
+            dialog_.cmdCancel->click();
+            continue;
+        }
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.front()->text().toStdString(), c.selected);
+        EXPECT_TRUE(dialog_.cmdOk->isEnabled());
+        EXPECT_EQ(dialog_.focusWidget(), dialog_.cmdOk);
+        PressKey(Qt::Key_Return);
+        EXPECT_FALSE(dialog_.isVisible());
+        EXPECT_TRUE(dialog_.Oked);
+        EXPECT_EQ(dialog_.CameraName, c.selected);
+    }
+}
+
 TEST_F(AddDialogTest, NoDeviceLeavesOnlyCancel) {
     Show({});
     EXPECT_EQ(dialog_.lstFilters->count(), 0);
