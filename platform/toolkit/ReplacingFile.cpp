@@ -1,6 +1,7 @@
 #include "platform/toolkit/ReplacingFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,29 @@ bool IsReadOnly(const struct stat& status, const std::string& path) {
     return (status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
+ssize_t WriteToSink(void* cookie, const char* bytes, std::size_t size) {
+    auto* sink = static_cast<ReplacingFile::Sink*>(cookie);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(sink->descriptor, bytes + done, size - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (sink->writeError == 0) sink->writeError = written < 0 ? errno : ENOSPC;
+            // stdio takes a short count for a failure.
+            return done > 0 ? static_cast<ssize_t>(done) : -1;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int CloseSink(void* cookie) {
+    auto* sink = static_cast<ReplacingFile::Sink*>(cookie);
+    const int result = ::close(sink->descriptor);
+    sink->descriptor = -1;
+    return result;
+}
+
 }  // namespace
 
 ReplacingFile::~ReplacingFile() {
@@ -107,10 +131,10 @@ bool ReplacingFile::Open(const std::string& path) {
         Discard();
         return false;
     }
-    stream_ = ::fdopen(descriptor, "wb");
+    sink_ = Sink{descriptor, 0};
+    stream_ = ::fopencookie(&sink_, "wb", {nullptr, &WriteToSink, nullptr, &CloseSink});
     if (!stream_) {
         error_ = errno;
-        ::close(descriptor);
         Discard();
         return false;
     }
@@ -119,19 +143,18 @@ bool ReplacingFile::Open(const std::string& path) {
 
 bool ReplacingFile::Commit() {
     if (!stream_) return false;
-    errno = 0;
-    if (std::fflush(stream_) != 0 || std::ferror(stream_)) return Fail();
-    if (::fsync(fileno(stream_)) != 0) return Fail();
+    if (std::fflush(stream_) != 0 || std::ferror(stream_)) return Fail(sink_.writeError);
+    if (::fsync(sink_.descriptor) != 0) return Fail(errno);
     std::FILE* stream = stream_;
     stream_ = nullptr;
-    if (std::fclose(stream) != 0) return Fail();
-    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail();
+    if (std::fclose(stream) != 0) return Fail(errno);
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(errno);
     temporary_.clear();
     return true;
 }
 
-bool ReplacingFile::Fail() {
-    error_ = errno ? errno : EIO;
+bool ReplacingFile::Fail(int error) {
+    error_ = error != 0 ? error : EIO;
     Discard();
     return false;
 }
@@ -140,6 +163,10 @@ void ReplacingFile::Discard() {
     if (stream_) {
         std::fclose(stream_);
         stream_ = nullptr;
+    }
+    if (sink_.descriptor >= 0) {
+        ::close(sink_.descriptor);
+        sink_.descriptor = -1;
     }
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());

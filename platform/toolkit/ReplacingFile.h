@@ -30,12 +30,20 @@ public:
     // The errno of the last failure, 0 if none.
     int Error() const { return error_; }
 
+    // The temporary file's descriptor and the first write failure, behind Stream(); stdio
+    // keeps only that a write failed, not why.
+    struct Sink {
+        int descriptor = -1;
+        int writeError = 0;
+    };
+
 private:
-    bool Fail();
+    bool Fail(int error);
     void Discard();
 
     std::string target_;
     std::string temporary_;
+    Sink sink_;
     std::FILE* stream_ = nullptr;
     int error_ = 0;
 };
