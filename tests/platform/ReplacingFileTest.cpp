@@ -177,8 +177,9 @@ TEST_F(ReplacingFileTest, WritesThroughSymbolicLinks) {
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link), c.linkTarget);
         EXPECT_EQ(Slurp(c.file), "through the link");
-        if (c.fileExists)
+        if (c.fileExists) {
             EXPECT_EQ(Permissions(c.file), fs::perms::owner_read | fs::perms::owner_write);
+        }
     }
     EXPECT_EQ(folder_.Names(), (std::set<std::string>{"real", "second-link", "link.txt"}));
 }
