@@ -19,41 +19,12 @@ e2e_require_tools
 e2e_start
 echo "working in $work"
 
-# Layout of the main window in pixels at 96 DPI: client area 666 x 356 below the menu bar; the
-# preview at (6, 24) and the snapshot pane at (338, 24), both framed, 322 wide; "Snap" at
-# (247, 316) and "Snap+Save" at (338, 316), 81 x 33.
 launch() {
     (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$app") >>"$work/app.log" 2>&1 &
     app_pid=$!
 }
 
-# Finds the main window among the visible ones (the one 666 pixels wide) and reads its geometry:
-# $window, $X, $Y, $WIDTH, $HEIGHT, $top (the client area's top on the screen).
-find_main_window() {
-    local id
-    window=""
-    for id in $(visible_windows); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$WIDTH" -eq 666 ]; then
-            window="$id"
-            break
-        fi
-    done
-    [ -n "$window" ] || fail "no visible window is the main window (666 pixels wide)"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    top=$((Y + HEIGHT - 356))
-    [ "$top" -gt "$Y" ] || fail "the main window is ${WIDTH}x${HEIGHT}: no room for a menu bar"
-}
-
-shot() {
-    /usr/bin/import -window root "$work/$1.png"
-    echo "$work/$1.png"
-}
-
-# The preview shows the colour bars, or is one plain colour (no camera).
-preview_shows_bars() {
-    check_bars "$(shot "$1")" $((X + 7)) $((top + 24 + 60)) "preview ($2)"
-}
+# The preview is one plain colour (no camera).
 pane_is_plain() {
     local image left="$2" spread
     image="$(shot "$1")"
@@ -79,37 +50,6 @@ no_settings() {
     echo "there is no Settings.txt ($1)"
 }
 
-# Opens "Cameras" with a click on its title and returns the popup's position in $mx, $my.
-open_cameras_menu() {
-    local id
-    xdotool mousemove $((X + 20)) $(((Y + top) / 2)) click 1
-    sleep 0.4
-    mx="" my=""
-    for id in $(visible_windows); do
-        [ "$id" = "$window" ] && continue
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        mx="$X" my="$Y"
-        [ "$HEIGHT" -eq 136 ] || fail "the Cameras menu is ${WIDTH}x${HEIGHT}, not 136 high: $(shot menu)"
-    done
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ -n "$mx" ] || fail "the Cameras menu did not open: $(shot menu)"
-}
-
-# Clicks an item of "Cameras". Each item is 22 pixels high, the separators a little less.
-cameras_menu() {
-    local offset
-    case "$1" in
-    "Start camera") offset=34 ;;
-    "Stop camera") offset=78 ;;
-    "Add new camera...") offset=102 ;;
-    "Remove camera list") offset=124 ;;
-    *) fail "no such menu item in this test: $1" ;;
-    esac
-    open_cameras_menu
-    xdotool mousemove $((mx + 60)) $((my + offset)) click 1
-    sleep 0.4
-}
-
 # "Cameras" > "Start camera" > its first item: the submenu is the popup further right.
 start_first_camera() {
     local id sx=-1 sy=0
@@ -123,26 +63,6 @@ start_first_camera() {
     [ "$sx" -gt "$mx" ] || fail "the Start camera submenu did not open: $(shot submenu)"
     xdotool mousemove $((sx + 30)) $((sy + 10)) click 1
     sleep 1.5
-}
-
-click_button() {
-    case "$1" in
-    Snap) xdotool mousemove $((X + 247 + 40)) $((top + 316 + 16)) click 1 ;;
-    Snap+Save) xdotool mousemove $((X + 338 + 40)) $((top + 316 + 16)) click 1 ;;
-    esac
-}
-
-close_program() {
-    local status=0
-    xdotool windowfocus "$window" key alt+F4
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "stillframe did not end when its window was closed"
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "stillframe ended with status $status"
 }
 
 # 1. First start: no settings, no camera, an empty preview.

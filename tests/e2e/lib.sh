@@ -1,9 +1,11 @@
 # Shared by the end-to-end scripts (sourced, not run): a virtual X server in a new temporary
 # folder, the program's windows found by process id, and the colour-bar check of a screenshot.
 #
-# After e2e_start: $work is the temporary folder, DISPLAY points at the server. A script sets
-# $app_pid when it starts the program, so that the clean-up ends it. On failure the folder is
-# kept and its path printed, so its screenshots and logs can be looked at.
+# After e2e_start: $work is the temporary folder, DISPLAY points at the server, and HOME is the
+# empty folder $work/home, so the program never reads or writes the real user's folders. A
+# script sets $app_pid when it starts the program, so that the clean-up ends it, and sets
+# $app_detached when the program is not its child (started through a desktop launcher). On
+# failure the folder is kept and its path printed, so its screenshots and logs can be looked at.
 
 skip() {
     echo "SKIP: $*"
@@ -18,8 +20,10 @@ e2e_require_tools() {
 }
 
 work=""
+home=""
 xvfb_pid=""
 app_pid=""
+app_detached=""
 e2e_failed=""
 e2e_cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
@@ -45,6 +49,10 @@ fail() {
 e2e_start() {
     work="$(mktemp -d "${TMPDIR:-/tmp}/stillframe-e2e-XXXXXX")"
     trap e2e_cleanup EXIT
+    home="$work/home"
+    mkdir "$home"
+    export HOME="$home"
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
     Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
@@ -101,4 +109,88 @@ check_bars() {
         done
     done
     echo "the $pane shows the colour bars: ${seen[*]}"
+}
+
+# The main window and its controls, in pixels at 96 DPI: client area 666 x 356 below the menu
+# bar; the preview at (6, 24) and the snapshot pane at (338, 24), both framed, 322 wide; "Snap"
+# at (247, 316) and "Snap+Save" at (338, 316), 81 x 33.
+
+# Finds the main window among the visible ones (the one 666 pixels wide) and reads its geometry:
+# $window, $X, $Y, $WIDTH, $HEIGHT, $top (the client area's top on the screen).
+find_main_window() {
+    local id
+    window=""
+    for id in $(visible_windows); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if [ "$WIDTH" -eq 666 ]; then
+            window="$id"
+            break
+        fi
+    done
+    [ -n "$window" ] || fail "no visible window is the main window (666 pixels wide)"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    top=$((Y + HEIGHT - 356))
+    [ "$top" -gt "$Y" ] || fail "the main window is ${WIDTH}x${HEIGHT}: no room for a menu bar"
+}
+
+shot() {
+    /usr/bin/import -window root "$work/$1.png"
+    echo "$work/$1.png"
+}
+
+# The preview shows the colour bars: shot name, what is being checked.
+preview_shows_bars() {
+    check_bars "$(shot "$1")" $((X + 7)) $((top + 24 + 60)) "preview ($2)"
+}
+
+# Opens "Cameras" with a click on its title and returns the popup's position in $mx, $my.
+open_cameras_menu() {
+    local id
+    xdotool mousemove $((X + 20)) $(((Y + top) / 2)) click 1
+    sleep 0.4
+    mx="" my=""
+    for id in $(visible_windows); do
+        [ "$id" = "$window" ] && continue
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        mx="$X" my="$Y"
+        [ "$HEIGHT" -eq 136 ] || fail "the Cameras menu is ${WIDTH}x${HEIGHT}, not 136 high: $(shot menu)"
+    done
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ -n "$mx" ] || fail "the Cameras menu did not open: $(shot menu)"
+}
+
+# Clicks an item of "Cameras". Each item is 22 pixels high, the separators a little less.
+cameras_menu() {
+    local offset
+    case "$1" in
+    "Start camera") offset=34 ;;
+    "Stop camera") offset=78 ;;
+    "Add new camera...") offset=102 ;;
+    "Remove camera list") offset=124 ;;
+    *) fail "no such menu item in this test: $1" ;;
+    esac
+    open_cameras_menu
+    xdotool mousemove $((mx + 60)) $((my + offset)) click 1
+    sleep 0.4
+}
+
+click_button() {
+    case "$1" in
+    Snap) xdotool mousemove $((X + 247 + 40)) $((top + 316 + 16)) click 1 ;;
+    Snap+Save) xdotool mousemove $((X + 338 + 40)) $((top + 316 + 16)) click 1 ;;
+    esac
+}
+
+close_program() {
+    local status=0
+    xdotool windowfocus "$window" key alt+F4
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "stillframe did not end when its window was closed"
+    # The exit status of a program that is not this script's child cannot be read.
+    [ -n "$app_detached" ] || wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "stillframe ended with status $status"
 }
