@@ -232,17 +232,25 @@ TEST_F(SnapshotCommands, NoCameraAfterTheDialogMeansNoSnapshot) {
     }
 }
 
+// A folder that is gone, or a file the user made read-only (which is left as it was).
 TEST_F(SnapshotCommands, AJpegThatCannotBeWrittenIsReported) {
     StartWithCameraRunning();
-    dialog->chosenPath = Path("gone/shot.jpg");
-    dialog->chosenTitle = "shot.jpg";
-    f.form->cmdSnapSave->click();
-    ASSERT_EQ(f.toolkit->messages.size(), 1u);
-    EXPECT_EQ(f.toolkit->messages[0].text,
-              "Snap+Save could not write the file:\r\n\r\n" + Path("gone/shot.jpg"));
-    EXPECT_EQ(f.toolkit->messages[0].icon, Icon::None);
-    EXPECT_EQ(PaneColourAt(5, 5), kRed) << "the pane still shows the frame";
-    EXPECT_EQ(CommandState(), "arrow snap snap+save");
+    WriteBytes(Path("read-only.jpg"), "kept");
+    std::filesystem::permissions(Path("read-only.jpg"), std::filesystem::perms::owner_read);
+    for (const char* name : {"gone/shot.jpg", "read-only.jpg"}) {
+        SCOPED_TRACE(name);
+        f.toolkit->messages.clear();
+        dialog->chosenPath = Path(name);
+        dialog->chosenTitle = "shot.jpg";
+        f.form->cmdSnapSave->click();
+        ASSERT_EQ(f.toolkit->messages.size(), 1u);
+        EXPECT_EQ(f.toolkit->messages[0].text,
+                  "Snap+Save could not write the file:\r\n\r\n" + Path(name));
+        EXPECT_EQ(f.toolkit->messages[0].icon, Icon::None);
+        EXPECT_EQ(PaneColourAt(5, 5), kRed) << "the pane still shows the frame";
+        EXPECT_EQ(CommandState(), "arrow snap snap+save");
+    }
+    EXPECT_EQ(ReadBytes(Path("read-only.jpg")), "kept");
 }
 
 TEST_F(SnapshotCommands, ThePaneTakesTheCamerasProportions) {

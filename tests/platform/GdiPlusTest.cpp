@@ -376,6 +376,13 @@ TEST_F(GdiPlusStarted, ASaveReplacesWhatIsThereOnlyByWayOfACompleteFile) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(Slurp(target).substr(0, 2), "\xFF\xD8");
 
+    // A file the user made read-only is refused and left as it is.
+    const std::string readOnly = folder_.File("read-only.jpg");
+    std::ofstream(readOnly) << "old";
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(Save(dib, readOnly, nullptr), AccessDenied);
+    EXPECT_EQ(Slurp(readOnly), "old");
+
     // A folder in the file's place is refused and left as it is.
     fs::create_directory(folder_.File("folder.jpg"));
     EXPECT_NE(Save(dib, folder_.File("folder.jpg"), nullptr), Ok);
@@ -383,8 +390,8 @@ TEST_F(GdiPlusStarted, ASaveReplacesWhatIsThereOnlyByWayOfACompleteFile) {
     EXPECT_NE(Save(dib, folder_.File("trailing/"), nullptr), Ok);
 
     // Nothing else was left behind.
-    EXPECT_EQ(folder_.Names(),
-              (std::set<std::string>{"kept.jpg", "target.jpg", "link.jpg", "folder.jpg"}));
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"kept.jpg", "target.jpg", "link.jpg",
+                                                      "read-only.jpg", "folder.jpg"}));
     gdi::DeleteObject(dib);
 }
 
