@@ -177,12 +177,8 @@ void ReplacingFile::Discard() {
 int ReplaceFileContents(const std::string& path, std::string_view bytes) {
     ReplacingFile file;
     if (!file.Open(path)) return file.Error();
-    errno = 0;
-    if (!bytes.empty() &&
-        std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
-        const int error = errno ? errno : EIO;
-        return error;  // the destructor removes the temporary file
-    }
+    std::fwrite(bytes.data(), 1, bytes.size(), file.Stream());
+    // A failed write shows in Commit, with its reason; the temporary file is removed then.
     if (!file.Commit()) return file.Error();
     return 0;
 }
