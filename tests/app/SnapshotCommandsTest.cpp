@@ -110,7 +110,7 @@ TEST_F(SnapshotCommands, CancelledSaveDialogChangesNothing) {
     EXPECT_EQ(f.form->picSnapshot->Canvas(), before);
     EXPECT_EQ(f.graph->log.size(), logBefore) << "no frame is taken";
     EXPECT_EQ(f.form->SaveFileTitle, "capture");
-    EXPECT_EQ(f.form->SaveFolder, "/home/user/Pictures");
+    EXPECT_EQ(f.form->SaveFolder, "/nonexistent/Pictures");
     EXPECT_TRUE(f.toolkit->messages.empty());
 
     ASSERT_EQ(dialog->calls.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(SnapshotCommands, CancelledSaveDialogChangesNothing) {
     EXPECT_EQ(seen.defaultExt, ".jpg");
     EXPECT_EQ(seen.filter, std::string("JPEG Photographs (*.jpg)\0*.jpg\0\0", 32));
     EXPECT_EQ(seen.flags, 2639874u);
-    EXPECT_EQ(seen.initialDir, "/home/user/Pictures") << "the user's Pictures folder";
+    EXPECT_EQ(seen.initialDir, "/nonexistent/Pictures") << "the user's Pictures folder";
     ASSERT_TRUE(seen.file);
     EXPECT_EQ(seen.file->substr(0, 8), std::string("capture\0", 8));
 }

@@ -21,7 +21,8 @@ class RecordingToolkit : public toolkit::Toolkit {
 public:
     std::vector<ShownMessage> messages;
     double twipsPerPixel = 15.0;
-    std::string picturesFolder = "/home/user/Pictures";
+    // A folder that exists nowhere, so that no test looks into a real user's pictures.
+    std::string picturesFolder = "/nonexistent/Pictures";
     int endedWith = -1;  // exit code of EndProgram, -1 while the program runs
     // Runs inside MessageBox, after the message was recorded (a test can act while it is "open").
     std::function<void(const ShownMessage&)> onMessage;
