@@ -93,7 +93,8 @@ void Form1::mnuCamerasAddNew_Click() {
         return;
     }
 
-    ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error), true);
+    ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error, dspPreview->Failure()),
+                true);
     if (CurrentCamera < 0) return;
     if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera))) {
         EnableRunningCommands();
@@ -123,7 +124,8 @@ void Form1::mnuCamerasStartChoice_Click(std::int16_t index) {
         return;
     }
 
-    ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error), true);
+    ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error, dspPreview->Failure()),
+                true);
     if (CurrentCamera < 0) return;
     if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera))) {
         menu_->SetCameraChecked(CurrentCamera, true);
@@ -170,7 +172,7 @@ void Form1::ReportCameraFailure(std::int32_t code) {
     CurrentCamera = -1;
     picSnapshot->Clear();
     SaveSettings();
-    ShowMessage(app::messages::SelectedCameraFailed(caption, code), true);
+    ShowMessage(app::messages::SelectedCameraFailed(caption, code, dspPreview->Failure()), true);
 }
 
 void Form1::dspPreview_GraphError(int code, const QString& reason) {

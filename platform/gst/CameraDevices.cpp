@@ -1,6 +1,7 @@
 #include "platform/gst/CameraDevices.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <numeric>
 
@@ -62,6 +63,34 @@ GstDeviceMonitor* CameraMonitor() {
 
 }  // namespace
 
+bool NaturalLess(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digitA = std::isdigit(static_cast<unsigned char>(a[i]));
+        const bool digitB = std::isdigit(static_cast<unsigned char>(b[j]));
+        if (digitA && digitB) {
+            // Compare the whole numbers: leading zeros aside, the longer run is the larger.
+            std::size_t endA = i, endB = j;
+            while (endA < a.size() && std::isdigit(static_cast<unsigned char>(a[endA]))) ++endA;
+            while (endB < b.size() && std::isdigit(static_cast<unsigned char>(b[endB]))) ++endB;
+            std::size_t startA = i, startB = j;
+            while (startA + 1 < endA && a[startA] == '0') ++startA;
+            while (startB + 1 < endB && b[startB] == '0') ++startB;
+            if (endA - startA != endB - startB) return endA - startA < endB - startB;
+            int order = a.compare(startA, endA - startA, b, startB, endB - startB);
+            if (order != 0) return order < 0;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
 std::vector<std::string> UniqueNames(
     const std::vector<std::pair<std::string, std::string>>& devices,
     std::vector<std::size_t>* order) {
@@ -73,7 +102,7 @@ std::vector<std::string> UniqueNames(
     std::stable_sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
         std::size_t groupA = firstSeen[devices[a].first], groupB = firstSeen[devices[b].first];
         if (groupA != groupB) return groupA < groupB;
-        return devices[a].second < devices[b].second;
+        return NaturalLess(devices[a].second, devices[b].second);
     });
     std::vector<std::string> names;
     std::map<std::string, int> seen;
@@ -106,11 +135,14 @@ std::vector<CameraDevice> ListCameraDevices() {
     return cameras;
 }
 
-std::vector<std::string> CameraNames() {
-    std::vector<std::string> names;
-    for (const CameraDevice& camera : ListCameraDevices()) names.push_back(camera.name);
-    names.emplace_back(kTestPatternCameraName);
-    return names;
+std::vector<AvailableCamera> AvailableCameras() {
+    std::vector<AvailableCamera> cameras;
+    if (HasElement("v4l2src") && HasElement("capsfilter"))
+        for (CameraDevice& device : ListCameraDevices())
+            cameras.push_back({std::move(device.name), std::move(device.device)});
+    if (HasElement("videotestsrc") && HasElement("capsfilter") && HasElement("videobalance"))
+        cameras.push_back({kTestPatternCameraName, nullptr});
+    return cameras;
 }
 
 }  // namespace gstplatform

@@ -23,9 +23,6 @@ struct StandardFilter {
 
 const std::vector<StandardFilter>& StandardFilters() {
     static const std::vector<StandardFilter> filters = {
-        {kTestPatternCameraName,
-         FilterKind::TestPatternCamera,
-         {"videotestsrc", "capsfilter", "videobalance"}},
         {kDecompressorName, FilterKind::Decompressor, {"decodebin"}},
         {kConverterName, FilterKind::Converter, {"videoconvert", "capsfilter"}},
         {kRendererName, FilterKind::Renderer, {"appsink"}},
@@ -53,9 +50,10 @@ void UnrefPad(gpointer pad, GClosure*) {
 
 std::vector<FilterRecipe> RegisteredFilters() {
     std::vector<FilterRecipe> recipes;
-    if (HasElement("v4l2src") && HasElement("capsfilter"))
-        for (CameraDevice& camera : ListCameraDevices())
-            recipes.push_back({camera.name, FilterKind::Camera, camera.device});
+    for (AvailableCamera& camera : AvailableCameras())
+        recipes.push_back({std::move(camera.name),
+                           camera.device ? FilterKind::Camera : FilterKind::TestPatternCamera,
+                           std::move(camera.device)});
     for (const StandardFilter& filter : StandardFilters()) {
         bool complete = true;
         for (const char* element : filter.elements) complete = complete && HasElement(element);

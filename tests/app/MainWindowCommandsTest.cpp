@@ -27,6 +27,14 @@ std::string Failed(const char* name, int code) {
            "\r\n\r\nBuildGraph error " + std::to_string(code);
 }
 
+constexpr const char* kBusyLine =
+    "\r\n\r\nThe camera is in use by another program (a video call, a browser tab, another camera "
+    "program). Close that program, then start the camera again.";
+constexpr const char* kUnpluggedLine =
+    "\r\n\r\nThe camera is not connected: it was unplugged or switched off.";
+const QuartzTypeLib::GraphFailure kBusy{QuartzTypeLib::FailureCause::Busy,
+                                        "Device '/dev/video1' is busy"};
+
 struct Message {
     std::string text;
     Icon icon;
@@ -281,15 +289,42 @@ const CommandCase kCases[] = {
      kTwoRunning0,
      kAll,
      [](MainWindowFixture&) {
-         ASSERT_TRUE(fakes::PostGraphError("device unplugged"));
+         ASSERT_TRUE(
+             fakes::PostGraphError("device unplugged", QuartzTypeLib::FailureCause::NotConnected));
          QCoreApplication::processEvents();
      },
      "Cam A | Cam B / remove",
      -1,
      false,
      kTwoIdle,
-     {{Failed("Cam A", DSPreview::kGraphFailed), Icon::Information}},
+     {{Failed("Cam A", DSPreview::kGraphFailed) + kUnpluggedLine, Icon::Information}},
      true},
+    // A camera another program streams fails its start: it is not added, and the camera that
+    // ran before runs again.
+    {"ABusyCameraFromTheAddDialogIsNotAdded",
+     kOneRunning,
+     kAll,
+     [](MainWindowFixture& f) {
+         f.graph->startFailures["Cam B"] = kBusy;
+         f.AddCamera("Cam B");
+     },
+     "Cam A[x-] / filter stop remove / snap / snap+save",
+     0,
+     true,
+     kOneRunning,
+     {{DidNotStart("Cam B", DSPreview::kStartFailed) + kBusyLine, Icon::Information}}},
+    {"ABusyCameraFromTheStartMenuGivesWayToThePreviousOne",
+     kTwoRunning0,
+     kAll,
+     [](MainWindowFixture& f) {
+         f.graph->startFailures["Cam B"] = kBusy;
+         f.ClickCamera(1);
+     },
+     "Cam A[x-] | Cam B / filter stop remove / snap / snap+save",
+     0,
+     true,
+     kTwoRunning0,
+     {{DidNotStart("Cam B", DSPreview::kStartFailed) + kBusyLine, Icon::Information}}},
     {"AFailedCameraCanBeStartedAgain",
      kTwoRunning0,
      {"Cam B"},
@@ -338,6 +373,17 @@ TEST_P(MainWindowCommands, LeaveTheWindowAsDesigned) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MainWindowCommands, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST(MainWindowEvents, ARememberedCameraInUseElsewhereIsReportedAtStartUp) {
+    MainWindowFixture f;
+    f.graph->startFailures["Cam A"] = kBusy;
+    f.Start(std::string(kTwoRunning0));
+    EXPECT_EQ(f.MenuState(), "Cam A | Cam B / remove");
+    EXPECT_EQ(f.graph->graphsAlive, 0) << "the busy camera's graph is released at once";
+    EXPECT_EQ(ReadBytes("Settings.txt"), kTwoIdle);
+    ASSERT_EQ(f.toolkit->messages.size(), 1u);
+    EXPECT_EQ(f.toolkit->messages[0].text, Failed("Cam A", DSPreview::kStartFailed) + kBusyLine);
+}
 
 TEST(MainWindowEvents, PinPagesAreShownWhileTheOptionIsSet) {
     MainWindowFixture f;

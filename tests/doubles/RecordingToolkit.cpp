@@ -32,8 +32,10 @@ private:
 
 class FakeDeviceEnumerator : public Helper::DeviceEnumerator {
 public:
-    explicit FakeDeviceEnumerator(std::shared_ptr<HelperScript> script) : script_(std::move(script)) {}
-    std::shared_ptr<Helper::DeviceCollection> EnumerateCategory(const std::string& category) override {
+    explicit FakeDeviceEnumerator(std::shared_ptr<HelperScript> script)
+        : script_(std::move(script)) {}
+    std::shared_ptr<Helper::DeviceCollection> EnumerateCategory(
+        const std::string& category) override {
         script_->log.push_back("EnumerateCategory " + category);
         return std::make_shared<FakeDeviceCollection>(script_->devices);
     }
