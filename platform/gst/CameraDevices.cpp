@@ -7,6 +7,7 @@
 
 #include "platform/gst/GstInit.h"
 #include "platform/gst/GstLog.h"
+#include "platform/gst/GuiThread.h"
 
 namespace gstplatform {
 
@@ -36,7 +37,27 @@ struct DeviceList {
     void operator()(GList* list) const { g_list_free_full(list, gst_object_unref); }
 };
 
-GstBusSyncReply DropMessage(GstBus*, GstMessage* message, gpointer) {
+// GUI thread only: registered and called there.
+std::vector<std::weak_ptr<std::function<void()>>>& DeviceWatchers() {
+    static std::vector<std::weak_ptr<std::function<void()>>> watchers;
+    return watchers;
+}
+
+void TellDeviceWatchers() {
+    auto& watchers = DeviceWatchers();
+    std::erase_if(watchers, [](const auto& watcher) { return watcher.expired(); });
+    // A watcher may start a camera, which lists devices and may add or drop watchers: call copies.
+    std::vector<std::shared_ptr<std::function<void()>>> alive;
+    for (const auto& watcher : watchers)
+        if (auto locked = watcher.lock()) alive.push_back(std::move(locked));
+    for (const auto& watcher : alive) (*watcher)();
+}
+
+// The monitor's own thread. Every message ends here; plugging and unplugging is told to the GUI.
+GstBusSyncReply OnMonitorMessage(GstBus*, GstMessage* message, gpointer) {
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED)
+        PostToGuiThread(&TellDeviceWatchers);
     gst_message_unref(message);
     return GST_BUS_DROP;
 }
@@ -51,9 +72,9 @@ GstDeviceMonitor* CameraMonitor() {
         gst_device_monitor_add_filter(made, "Video/Source", nullptr);
         // A PipeWire provider would hide the v4l2 one; the camera sources are v4l2src.
         gst_device_monitor_set_show_all_devices(made, TRUE);
-        // Nobody reads the hotplug messages; the list is asked for when needed.
+        // The list itself is asked for when needed; plugging and unplugging only wakes watchers.
         BusPtr bus(gst_device_monitor_get_bus(made));
-        gst_bus_set_sync_handler(bus.get(), DropMessage, nullptr, nullptr);
+        gst_bus_set_sync_handler(bus.get(), OnMonitorMessage, nullptr, nullptr);
         if (!gst_device_monitor_start(made))
             Log("the device monitor did not start; cameras are probed each time");
         return made;
@@ -133,6 +154,13 @@ std::vector<CameraDevice> ListCameraDevices() {
     for (std::size_t i = 0; i < order.size(); ++i)
         cameras.push_back({names[i], keys[order[i]].second, devices[order[i]]});
     return cameras;
+}
+
+std::shared_ptr<void> WatchCameraDevices(std::function<void()> changed) {
+    CameraMonitor();  // started, so that it follows the devices from now on
+    auto watcher = std::make_shared<std::function<void()>>(std::move(changed));
+    DeviceWatchers().push_back(watcher);
+    return watcher;
 }
 
 std::vector<AvailableCamera> AvailableCameras() {

@@ -5,6 +5,8 @@
 
 #include <gst/gst.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,10 @@ struct AvailableCamera {
 // these names and the graph registers exactly these camera filters, so every listed name is
 // found again when it starts.
 std::vector<AvailableCamera> AvailableCameras();
+
+// Calls `changed` on the GUI thread, from the event loop, each time a camera is plugged in or
+// out, until the returned watch is released.
+std::shared_ptr<void> WatchCameraDevices(std::function<void()> changed);
 
 // Orders text with its runs of digits compared as numbers: "usb-0:2" before "usb-0:10", as
 // people count ports.

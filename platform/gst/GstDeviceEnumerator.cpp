@@ -38,4 +38,10 @@ std::shared_ptr<Helper::DeviceCollection> GstDeviceEnumerator::EnumerateCategory
     return std::make_shared<Collection>(std::move(items));
 }
 
+void GstDeviceEnumerator::WatchCategory(const std::string& category,
+                                        std::function<void()> changed) {
+    if (strcasecmp(category.c_str(), Helper::kVideoInputDeviceCategory) == 0)
+        watches_.push_back(WatchCameraDevices(std::move(changed)));
+}
+
 }  // namespace gstplatform

@@ -39,6 +39,9 @@ public:
         script_->log.push_back("EnumerateCategory " + category);
         return std::make_shared<FakeDeviceCollection>(script_->devices);
     }
+    void WatchCategory(const std::string&, std::function<void()> changed) override {
+        script_->deviceWatchers.push_back(std::move(changed));
+    }
 
 private:
     std::shared_ptr<HelperScript> script_;
