@@ -42,6 +42,14 @@ void OnDecodedPadRemoved(GstElement*, GstPad* pad, gpointer ghost) {
     if (target.get() == pad) gst_ghost_pad_set_target(GST_GHOST_PAD(ghost), nullptr);
 }
 
+// A camera sends a damaged frame now and then (a USB hiccup): the decoder skips it rather than
+// ending the stream after a few, as it would by default. A camera whose every frame is damaged
+// shows no picture, which the graph reports on its own.
+void OnDecoderElementAdded(GstBin*, GstElement* element, gpointer) {
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-errors"))
+        g_object_set(element, "max-errors", -1, nullptr);
+}
+
 void UnrefPad(gpointer pad, GClosure*) {
     gst_object_unref(pad);
 }
@@ -96,6 +104,7 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe)
         case FilterKind::Decompressor: {
             filter->bin_ = newBin();
             GstElement* decoder = AddElement(filter->bin_.get(), "decodebin");
+            g_signal_connect(decoder, "element-added", G_CALLBACK(OnDecoderElementAdded), nullptr);
             filter->AddPin("XForm In", GST_PAD_SINK, StaticPad(decoder, "sink"));
             filter->AddPin("XForm Out", GST_PAD_SRC, nullptr);
             GstPad* out = filter->pins_.back().get();
