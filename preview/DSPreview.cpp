@@ -378,6 +378,10 @@ void DSPreview::AbandonStart(const std::shared_ptr<IMediaControl>& graph,
                              const std::string& cameraName, const std::exception& failure) {
     Log("starting the camera \"" + cameraName + "\" failed: " + failure.what());
     Error = kStartFailed;
+    // A camera that fails while the graph changes state (it cannot be opened) has told the
+    // graph why.
+    if (failure_.cause == FailureCause::Unknown && graphEvents_)
+        if (std::optional<GraphFailure> cause = graphEvents_->RunFailure()) failure_ = *cause;
     if (failure_.reason.empty()) failure_.reason = OneLine(failure.what());
     if (MediaControl != graph) return;
     // The graph is going anyway; a failure while giving back its window is only logged.

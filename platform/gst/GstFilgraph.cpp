@@ -118,8 +118,10 @@ void GstFilgraph::WatchForPictures() {
     pictureWatchdog_.setInterval(
         std::min<std::chrono::milliseconds>(noPictureLimit / 4, std::chrono::seconds(1)));
     QObject::connect(&pictureWatchdog_, &QTimer::timeout, [this] {
-        // Paused graphs deliver nothing by design; the clock restarts when they run again.
-        if (GST_STATE(pipeline_.get()) != GST_STATE_PLAYING ||
+        // Paused graphs deliver nothing by design; the clock restarts when they run again. A live
+        // graph whose camera sends nothing never completes its change to PLAYING: the target
+        // state counts.
+        if (GST_STATE_TARGET(pipeline_.get()) != GST_STATE_PLAYING ||
             mailbox_->SinceProgress() < noPictureLimit)
             return;
         Log("no frame for %lld ms", static_cast<long long>(noPictureLimit.count()));
@@ -129,10 +131,10 @@ void GstFilgraph::WatchForPictures() {
     });
 }
 
-// A camera's buffers go back to its buffer pool only when nobody holds them. The renderer's
-// newest frame and the picture on screen are both views of such a buffer: a pool stopped while
-// one is out cannot release the device (GStreamer 1.22 orphans the pool, keeping the device and
-// its buffers open for good). The picture on screen becomes a copy of its own.
+// A camera's buffer pool stops, and lets go of the device, only once all its buffers are back.
+// The renderer's newest frame and the picture on screen are views of a buffer (of the camera's
+// own pool when it delivers the renderer's format): both let go of it before the graph stops, and
+// the picture on screen becomes a copy of its own.
 void GstFilgraph::ReturnHeldBuffers() {
     mailbox_->ClearFrame();
     if (window_ && !window_->Frame().isNull()) window_->SetFrame(window_->Frame().copy());

@@ -43,6 +43,14 @@ struct Folder {
     bool ours = false;
 
     Folder() {
+        // What GStreamer in this process needs to see the fake cameras and nothing else: the
+        // provider plugin, the real providers kept out (a developer's own cameras never reach
+        // the tests), and a registry of this build. Set here rather than by ctest, whose test
+        // discovery keeps only the first of several environment entries.
+        setenv("GST_PLUGIN_PATH", FAKECAM_PLUGIN_DIR, 0);
+        setenv("GST_PLUGIN_FEATURE_RANK", FAKECAM_PROVIDER_RANKS, 0);
+        setenv("GST_REGISTRY", FAKECAM_REGISTRY, 0);
+        setenv("GST_REGISTRY_FORK", "no", 0);
         const char* given = std::getenv("FAKECAM_DIR");
         if (given && *given) {
             path = given;
