@@ -2,6 +2,7 @@
 
 #include "platform/gst/BinParts.h"
 #include "platform/gst/CameraDevices.h"
+#include "platform/gst/CutFrameFilter.h"
 #include "platform/gst/GstErrors.h"
 #include "platform/gst/GstInit.h"
 #include "platform/gst/GstLog.h"
@@ -106,6 +107,7 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe)
             GstElement* decoder = AddElement(filter->bin_.get(), "decodebin");
             g_signal_connect(decoder, "element-added", G_CALLBACK(OnDecoderElementAdded), nullptr);
             filter->AddPin("XForm In", GST_PAD_SINK, StaticPad(decoder, "sink"));
+            DropCutJpegFrames(StaticPad(decoder, "sink"));
             filter->AddPin("XForm Out", GST_PAD_SRC, nullptr);
             GstPad* out = filter->pins_.back().get();
             g_signal_connect_data(decoder, "pad-added", G_CALLBACK(OnDecodedPad),

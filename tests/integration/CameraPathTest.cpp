@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -264,13 +265,53 @@ TEST_F(CameraPath, ACameraThatSendsNothingIsReportedAfterTheLimit) {
     gstplatform::GstFilgraph::SetNoPictureLimitForTests(gstplatform::GstFilgraph::kNoPictureLimit);
 }
 
-TEST_F(CameraPath, DamagedFramesAreSkipped) {
-    Plug("cam", std::string(kMjpegCamera) + "\ncorrupt_every=3", "HD Webcam");
+// What the process writes to stderr while it lives, for counting log lines.
+class StderrCapture {
+public:
+    StderrCapture() : saved_(dup(STDERR_FILENO)), file_(std::tmpfile()) {
+        std::fflush(stderr);
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StderrCapture() {
+        Restore();
+        std::fclose(file_);
+    }
+    std::vector<std::string> Restore() {
+        std::vector<std::string> lines;
+        if (saved_ < 0) return lines;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+        std::rewind(file_);
+        char line[4096];
+        while (std::fgets(line, sizeof line, file_)) lines.emplace_back(line);
+        return lines;
+    }
+
+private:
+    int saved_;
+    std::FILE* file_;
+};
+
+TEST_F(CameraPath, DamagedFramesAreSkippedAndLoggedAtMostOnceASecond) {
+    // Every other frame is cut short, as a USB hiccup leaves it.
+    Plug("cam", std::string(kMjpegCamera) + "\ncorrupt_every=2\ncorrupt_kind=short", "HD Webcam");
+    StderrCapture log;
     ASSERT_TRUE(preview->StartCamera("HD Webcam")) << preview->Failure().reason;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
     WaitFor([&] { return std::chrono::steady_clock::now() > until; });
+    const std::vector<std::string> lines = log.Restore();
+
     EXPECT_TRUE(graphErrors.empty()) << preview->Failure().reason;
     EXPECT_TRUE(ShowsQuadrants(Picture()));
+    const auto warnings = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("warning from") != std::string::npos ||
+               line.find("cut frames") != std::string::npos;
+    });
+    // About 37 damaged frames: a line for the first of each kind, then one a second.
+    EXPECT_LE(warnings, 8) << lines.size()
+                           << " lines, the first: " << (lines.empty() ? "" : lines[0]);
 }
 
 TEST_F(CameraPath, TwinCamerasAreNumberedByPortAsPeopleCount) {
