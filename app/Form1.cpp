@@ -114,6 +114,7 @@ void Form1::Form_Load() {
     SaveFolder = toolkit::CurrentToolkit().PicturesFolder();
     SaveFileTitle = "capture";
     LoadSettings();
+    WatchForReturningCameras();
     if (CurrentCamera < 0) return;
     // On screen before the camera starts: building a graph can take a moment.
     show();

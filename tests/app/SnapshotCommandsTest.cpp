@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "app/Form1.h"
-#include "preview/DSPreview.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/doubles/FakeGraph.h"
 #include "tests/doubles/FakeSaveDialog.h"
@@ -191,14 +190,13 @@ TEST_F(SnapshotCommands, NoCameraAfterTheDialogMeansNoSnapshot) {
         const char* what;
         std::function<void()> start;
         bool failsDuringDialog;
-        std::vector<std::string> messages;
+        std::vector<std::string> messages;  // the first line of each message shown
     };
     const Case cases[] = {
         {"the camera is unplugged while the dialog is open",
          [this] { StartWithCameraRunning(); },
          true,
-         {"Selected camera failed, may not be connected:\r\n\r\nCam A\r\n\r\nBuildGraph error " +
-          std::to_string(DSPreview::kGraphFailed)}},
+         {"Selected camera failed, may not be connected:"}},
         {"no camera ran, the buttons enabled",
          [this] { StartWithoutGraphButButtonsEnabled(); },
          false,
@@ -221,8 +219,9 @@ TEST_F(SnapshotCommands, NoCameraAfterTheDialogMeansNoSnapshot) {
         f.form->cmdSnapSave->click();
 
         std::vector<std::string> shown;
-        for (const auto& message : f.toolkit->messages) shown.push_back(message.text);
-        EXPECT_EQ(shown, c.messages);
+        for (const auto& message : f.toolkit->messages)
+            shown.push_back(message.text.substr(0, message.text.find("\r\n")));
+        EXPECT_EQ(shown, c.messages) << "the camera's failure only, no \"Error 200\"";
         for (std::size_t i = logBefore; i < f.graph->log.size(); ++i)
             EXPECT_NE(f.graph->log[i].rfind("GetCurrentImage", 0), 0u) << "no frame is taken";
         EXPECT_EQ(ReadBytes(Path("shot.jpg")), "<missing>");

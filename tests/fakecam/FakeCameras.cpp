@@ -1,0 +1,193 @@
+#include "tests/fakecam/FakeCameras.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace fakecam {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void RemoveFolderContents(const std::string& folder) {
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") unlink((folder + "/" + name).c_str());
+        }
+        closedir(dir);
+    }
+}
+
+struct Folder {
+    std::string path;
+    bool ours = false;
+
+    Folder() {
+        // What GStreamer in this process needs to see the fake cameras and nothing else: the
+        // provider plugin, the real providers kept out (a developer's own cameras never reach
+        // the tests), and a registry of this build. Set here rather than by ctest, whose test
+        // discovery keeps only the first of several environment entries.
+        setenv("GST_PLUGIN_PATH", FAKECAM_PLUGIN_DIR, 0);
+        setenv("GST_PLUGIN_FEATURE_RANK", FAKECAM_PROVIDER_RANKS, 0);
+        setenv("GST_REGISTRY", FAKECAM_REGISTRY, 0);
+        setenv("GST_REGISTRY_FORK", "no", 0);
+        const char* given = std::getenv("FAKECAM_DIR");
+        if (given && *given) {
+            path = given;
+            return;
+        }
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fakecam-XXXXXX";
+        if (!mkdtemp(pattern.data())) Fail("cannot make the fake camera folder");
+        path = pattern;
+        ours = true;
+        setenv("FAKECAM_DIR", path.c_str(), 1);
+    }
+    ~Folder() {
+        if (!ours) return;
+        RemoveFolderContents(path);
+        rmdir(path.c_str());
+    }
+};
+
+// Before main(): GStreamer must find FAKECAM_DIR set when it first looks.
+const bool kFolderReady = !FakeCameras::Dir().empty();
+
+}  // namespace
+
+const std::string& FakeCameras::Dir() {
+    static Folder folder;
+    return folder.path;
+}
+
+std::string FakeCameras::Node(const std::string& id) {
+    return Dir() + "/" + id;
+}
+
+std::string FakeCameras::AddCamera(const std::string& id,
+                                   const std::vector<std::string>& confLines) {
+    std::string conf = Node(id) + ".conf";
+    std::string written = conf + ".new";
+    {
+        std::ofstream out(written, std::ios::trunc);
+        for (const std::string& line : confLines) out << line << '\n';
+        if (!out.flush()) Fail("cannot write " + written);
+    }
+    // Whole files only: a camera opened meanwhile reads the old or the new description.
+    if (std::rename(written.c_str(), conf.c_str()) != 0) Fail("cannot write " + conf);
+    unlink(Node(id).c_str());
+    Replug(id);
+    return Node(id);
+}
+
+void FakeCameras::Unplug(const std::string& id) {
+    if (unlink(Node(id).c_str()) != 0 && errno != ENOENT) Fail("cannot unplug " + id);
+}
+
+void FakeCameras::Replug(const std::string& id) {
+    // A symbolic link to /dev/null: stat() sees a character device, as v4l2src wants.
+    if (symlink("/dev/null", Node(id).c_str()) != 0 && errno != EEXIST)
+        Fail("cannot plug in " + id);
+}
+
+bool FakeCameras::IsBusy(const std::string& id) {
+    int fd = open((Node(id) + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool busy = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return busy;
+}
+
+void FakeCameras::RemoveAll() {
+    RemoveFolderContents(Dir());
+}
+
+StreamingProcess::StreamingProcess(const std::string& id)
+    : id_(id), log_(FakeCameras::Node(id) + ".streamer.log") {
+    std::vector<std::string> arguments = {
+        FAKECAM_GST_LAUNCH, "-q", "v4l2src", "device=" + FakeCameras::Node(id), "!", "fakesink"};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "LD_PRELOAD=", 11) != 0) environment.emplace_back(*entry);
+    environment.push_back("LD_PRELOAD=" FAKECAM_PRELOAD);
+
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error) {
+        errno = error;
+        pid_ = -1;
+        Fail(std::string("cannot start ") + argv[0]);
+    }
+}
+
+StreamingProcess::~StreamingProcess() {
+    Stop();
+}
+
+bool StreamingProcess::WaitUntilStreaming(int timeoutMs) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        if (pid_ < 0 || waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        if (FakeCameras::IsBusy(id_)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void StreamingProcess::Stop() {
+    if (pid_ < 0) return;
+    kill(pid_, SIGTERM);
+    for (int waited = 0; waited < 500; ++waited) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+std::string StreamingProcess::Output() const {
+    std::ifstream in(log_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace fakecam

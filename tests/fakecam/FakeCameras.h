@@ -1,0 +1,67 @@
+#pragma once
+// Fake USB cameras for GoogleTest programs linked with the fake camera library (see
+// tests/fakecam/README.md): a private camera folder for this process, cameras added, unplugged
+// and plugged back, and a second process that streams one so that it is busy.
+//
+// The folder is FAKECAM_DIR, which must be set before GStreamer initialises: its device provider
+// and the fake read it. FakeCameras.cpp sets it from a static initialiser, before main(), in
+// every program that uses anything of this header; a test main may call FakeCameras::Dir()
+// first instead. If FAKECAM_DIR is already set, that folder is used (and left in place).
+//
+// Failures to create files throw std::runtime_error.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace fakecam {
+
+class FakeCameras {
+public:
+    // The camera folder of this process, made on first use.
+    static const std::string& Dir();
+
+    // Describes camera `id` with `confLines` ("key=value", see the README) and plugs it in.
+    // Returns its device node, the path to give v4l2src.
+    static std::string AddCamera(const std::string& id, const std::vector<std::string>& confLines);
+    static std::string Node(const std::string& id);
+
+    // Pulls the camera out (its node disappears; running streams fail at their next frame) and
+    // plugs it back in as a new device.
+    static void Unplug(const std::string& id);
+    static void Replug(const std::string& id);
+
+    // Whether some open, in any process, holds the camera's right to stream (it set a format or
+    // has buffers), which makes the camera busy for every other one.
+    static bool IsBusy(const std::string& id);
+
+    // Removes every camera and file of the folder, for TearDown.
+    static void RemoveAll();
+};
+
+// A second process (gst-launch-1.0 with the fake preloaded) that streams a camera until this
+// object stops it, by its process id.
+class StreamingProcess {
+public:
+    explicit StreamingProcess(const std::string& id);
+    ~StreamingProcess();
+    StreamingProcess(const StreamingProcess&) = delete;
+    StreamingProcess& operator=(const StreamingProcess&) = delete;
+
+    // Waits until the process holds the camera (FakeCameras::IsBusy); false after `timeoutMs`
+    // or if the process ended.
+    bool WaitUntilStreaming(int timeoutMs = 10000);
+    pid_t Pid() const { return pid_; }
+    // Terminates the process and waits for it; the camera is free again afterwards.
+    void Stop();
+    // What the process printed, for failure messages.
+    std::string Output() const;
+
+private:
+    std::string id_;
+    std::string log_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace fakecam
