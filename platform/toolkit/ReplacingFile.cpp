@@ -67,8 +67,14 @@ bool IsReadOnly(const struct stat& status, const std::string& path) {
     return (status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-ssize_t WriteToSink(void* cookie, const char* bytes, std::size_t size) {
-    auto* sink = static_cast<ReplacingFile::Sink*>(cookie);
+}  // namespace
+
+ReplacingFile::~ReplacingFile() {
+    Discard();
+}
+
+ssize_t ReplacingFile::WriteToSink(void* cookie, const char* bytes, std::size_t size) {
+    auto* sink = static_cast<Sink*>(cookie);
     std::size_t done = 0;
     while (done < size) {
         const ssize_t written = ::write(sink->descriptor, bytes + done, size - done);
@@ -83,17 +89,11 @@ ssize_t WriteToSink(void* cookie, const char* bytes, std::size_t size) {
     return static_cast<ssize_t>(done);
 }
 
-int CloseSink(void* cookie) {
-    auto* sink = static_cast<ReplacingFile::Sink*>(cookie);
+int ReplacingFile::CloseSink(void* cookie) {
+    auto* sink = static_cast<Sink*>(cookie);
     const int result = ::close(sink->descriptor);
     sink->descriptor = -1;
     return result;
-}
-
-}  // namespace
-
-ReplacingFile::~ReplacingFile() {
-    Discard();
 }
 
 bool ReplacingFile::Open(const std::string& path) {

@@ -7,6 +7,8 @@
 // - A file without write permission (one the user made read-only) is refused with EACCES.
 // Paths are UTF-8 bytes as the file system takes them. Any thread; an object is used by one.
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -30,14 +32,17 @@ public:
     // The errno of the last failure, 0 if none.
     int Error() const { return error_; }
 
+private:
     // The temporary file's descriptor and the first write failure, behind Stream(); stdio
     // keeps only that a write failed, not why.
     struct Sink {
         int descriptor = -1;
         int writeError = 0;
     };
+    // Stream()'s write and close functions (fopencookie); `cookie` is the Sink.
+    static ssize_t WriteToSink(void* cookie, const char* bytes, std::size_t size);
+    static int CloseSink(void* cookie);
 
-private:
     bool Fail(int error);
     void Discard();
 
