@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CameraList.h"
 #include "app/QtCameraMenu.h"
@@ -79,6 +80,7 @@ private:
     // in, as long as the user started nothing else meanwhile.
     void WatchForReturningCameras();
     void RestartUnpluggedCamera();
+    std::vector<std::string> ListedDevices();
     // "Configure camera properties...", "Stop camera", "Snap" and "Snap+Save" for a camera that
     // now runs.
     void EnableRunningCommands();
@@ -96,6 +98,8 @@ private:
     std::shared_ptr<Helper::DeviceEnumerator> deviceWatch_;
     // The caption of the camera that was unplugged while it ran; empty when none waits.
     std::string unpluggedCamera_;
+    // The fewest devices listed since then: one more means a device came back.
+    std::size_t fewestDevicesSinceUnplug_ = 0;
     // True while the camera-failure message is open: nothing starts under it.
     bool reportingFailure_ = false;
     QTimer* replugRetry_ = nullptr;

@@ -3,13 +3,14 @@
 #include <QDebug>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/Messages.h"
 #include "app/SnapshotPane.h"
-#include "platform/toolkit/EventGuard.h"
 #include "platform/helper/Helper.h"
+#include "platform/toolkit/EventGuard.h"
 #include "preview/DSPreview.h"
 
 using app::MenuItem;
@@ -189,8 +190,11 @@ void Form1::dspPreview_GraphError(int code, const QString& reason) {
     dspPreview->StopCamera();
     SetSnapButtonsEnabled(false);
     if (CurrentCamera >= 0) {
-        if (dspPreview->Failure().cause == QuartzTypeLib::FailureCause::NotConnected)
+        if (dspPreview->Failure().cause == QuartzTypeLib::FailureCause::NotConnected &&
+            deviceWatch_) {
             unpluggedCamera_ = menu_->CameraCaption(CurrentCamera);
+            fewestDevicesSinceUnplug_ = ListedDevices().size();
+        }
         ReportCameraFailure(code);
     } else {
         menu_->SetEnabled(MenuItem::ConfigFilter, false);
@@ -216,23 +220,33 @@ void Form1::WatchForReturningCameras() {
     });
 }
 
+std::vector<std::string> Form1::ListedDevices() {
+    std::vector<std::string> names;
+    for (const auto& device :
+         deviceWatch_->EnumerateCategory(Helper::kVideoInputDeviceCategory)->Items())
+        names.push_back(device->DeviceName());
+    return names;
+}
+
 void Form1::RestartUnpluggedCamera() {
     if (unpluggedCamera_.empty() || !deviceWatch_) return;
+    if (CurrentCamera >= 0) {
+        unpluggedCamera_.clear();
+        return;
+    }
+    // While a camera is away its twin may carry its name ("USB Camera #2" is listed as "USB
+    // Camera"): the camera is back once its name is listed and a device has come back.
+    const std::vector<std::string> listed = ListedDevices();
+    fewestDevicesSinceUnplug_ = std::min(fewestDevicesSinceUnplug_, listed.size());
+    if (listed.size() <= fewestDevicesSinceUnplug_ ||
+        std::find(listed.begin(), listed.end(), unpluggedCamera_) == listed.end())
+        return;
     // Nothing starts under the failure message or another open dialog; look again once it
     // has closed.
     if (reportingFailure_ || QApplication::activeModalWidget()) {
         replugRetry_->start();
         return;
     }
-    if (CurrentCamera >= 0) {
-        unpluggedCamera_.clear();
-        return;
-    }
-    bool present = false;
-    for (const auto& device :
-         deviceWatch_->EnumerateCategory(Helper::kVideoInputDeviceCategory)->Items())
-        present = present || device->DeviceName() == unpluggedCamera_;
-    if (!present) return;
     const std::vector<std::string> names = cameras_.Names();
     for (std::size_t index = 0; index < names.size(); ++index)
         if (names[index] == unpluggedCamera_) {

@@ -446,6 +446,25 @@ const ReplugCase kReplugCases[] = {
 INSTANTIATE_TEST_SUITE_P(Replug, UnpluggedCamera, ::testing::ValuesIn(kReplugCases),
                          [](const auto& info) { return std::string(info.param.what); });
 
+TEST(MainWindowEvents, AnUnpluggedCameraWaitsForItselfNotForItsTwin) {
+    MainWindowFixture f;
+    f.helper->devices = {"Cam A", "Cam A #2"};
+    f.Start(std::string("#FALSE#\r\n0\r\n\"Cam A\"\r\n"));
+    ASSERT_TRUE(fakes::PostGraphError("gone", QuartzTypeLib::FailureCause::NotConnected));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.form->CurrentCamera, -1);
+
+    // Its twin is listed under its name while it is away.
+    f.helper->devices = {"Cam A"};
+    f.helper->DevicesChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.form->CurrentCamera, -1) << "the twin is not taken for the camera";
+
+    f.helper->devices = {"Cam A", "Cam A #2"};
+    f.helper->DevicesChanged();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return f.form->CurrentCamera == 0; }));
+}
+
 TEST(MainWindowEvents, ACameraThatFailedForAnotherReasonIsNotStartedByItself) {
     MainWindowFixture f;
     f.Start(std::string(kTwoRunning0));
