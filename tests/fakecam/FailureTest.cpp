@@ -144,7 +144,8 @@ TEST(FailureWithoutNode, IsNotFound) {
 // stays on its way to PLAYING, as the sink completes that change only with a first frame.
 TEST(SilentCamera, NeverReachesPlayingAndReportsNothing) {
     std::string node = FakeCameras::AddCamera("silent", {"fail=silent"});
-    Pipeline pipeline("v4l2src device=" + node + " ! appsink name=sink sync=false");
+    Pipeline pipeline("v4l2src device=" + node +
+                      " ! videoconvert ! video/x-raw,format=RGB ! appsink name=sink sync=false");
     pipeline.Play();
     EXPECT_TRUE(pipeline.Pull(1, 1500).empty());
     GstState state, pending;

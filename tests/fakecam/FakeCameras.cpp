@@ -38,11 +38,24 @@ void RemoveFolderContents(const std::string& folder) {
     }
 }
 
+// The settings for fake cameras (see CMakeLists.txt): real cameras hidden, the provider plugin
+// first on the plugin path, a registry of this build, plugins loaded in-process.
+void ExportSettings() {
+    setenv("FAKECAM_HIDE_REAL_CAMERAS", "1", 1);
+    const char* path = std::getenv("GST_PLUGIN_PATH");
+    std::string plugins = FAKECAM_PLUGIN_DIR;
+    if (path && *path) plugins += std::string(":") + path;
+    setenv("GST_PLUGIN_PATH", plugins.c_str(), 1);
+    setenv("GST_REGISTRY", FAKECAM_REGISTRY, 0);
+    setenv("GST_REGISTRY_FORK", "no", 1);
+}
+
 struct Folder {
     std::string path;
     bool ours = false;
 
     Folder() {
+        ExportSettings();
         const char* given = std::getenv("FAKECAM_DIR");
         if (given && *given) {
             path = given;
@@ -62,7 +75,7 @@ struct Folder {
     }
 };
 
-// Before main(): GStreamer must find FAKECAM_DIR set when it first looks.
+// Before main(): GStreamer must find its settings and FAKECAM_DIR when it first looks.
 const bool kFolderReady = !FakeCameras::Dir().empty();
 
 }  // namespace
@@ -92,14 +105,18 @@ std::string FakeCameras::AddCamera(const std::string& id,
     return Node(id);
 }
 
+// The fake tells a new plug-in from the old one by the node's inode, which a file system may
+// hand out again at once: the old node lives on under another name until the new one exists.
 void FakeCameras::Unplug(const std::string& id) {
-    if (unlink(Node(id).c_str()) != 0 && errno != ENOENT) Fail("cannot unplug " + id);
+    if (std::rename(Node(id).c_str(), (Node(id) + ".unplugged").c_str()) != 0 && errno != ENOENT)
+        Fail("cannot unplug " + id);
 }
 
 void FakeCameras::Replug(const std::string& id) {
     // A symbolic link to /dev/null: stat() sees a character device, as v4l2src wants.
     if (symlink("/dev/null", Node(id).c_str()) != 0 && errno != EEXIST)
         Fail("cannot plug in " + id);
+    unlink((Node(id) + ".unplugged").c_str());
 }
 
 bool FakeCameras::IsBusy(const std::string& id) {

@@ -6,7 +6,10 @@
 // The folder is FAKECAM_DIR, which must be set before GStreamer initialises: its device provider
 // and the fake read it. FakeCameras.cpp sets it from a static initialiser, before main(), in
 // every program that uses anything of this header; a test main may call FakeCameras::Dir()
-// first instead. If FAKECAM_DIR is already set, that folder is used (and left in place).
+// first instead. If FAKECAM_DIR is already set, that folder is used (and left in place). The
+// same first call sets the environment for fake cameras: the test provider plugin on
+// GST_PLUGIN_PATH, a registry of the build (GST_REGISTRY), plugins loaded in-process
+// (GST_REGISTRY_FORK=no) and the machine's real cameras hidden (FAKECAM_HIDE_REAL_CAMERAS=1).
 //
 // Failures to create files throw std::runtime_error.
 
@@ -28,7 +31,7 @@ public:
     static std::string Node(const std::string& id);
 
     // Pulls the camera out (its node disappears; running streams fail at their next frame) and
-    // plugs it back in as a new device.
+    // plugs it back in as a new device, however soon after.
     static void Unplug(const std::string& id);
     static void Replug(const std::string& id);
 

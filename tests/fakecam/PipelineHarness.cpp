@@ -95,6 +95,13 @@ std::vector<Frame> Pipeline::Pull(int count, int timeoutMs) {
         if (!sample) break;
         GstVideoInfo info;
         gst_video_info_from_caps(&info, gst_sample_get_caps(sample));
+        if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_RGB) {
+            ADD_FAILURE() << "the sink gets "
+                          << gst_video_format_to_string(GST_VIDEO_INFO_FORMAT(&info))
+                          << ", not RGB";
+            gst_sample_unref(sample);
+            break;
+        }
         GstVideoFrame video;
         if (gst_video_frame_map(&video, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
             Frame frame;

@@ -40,7 +40,8 @@ public:
     // The first error posted within `timeoutMs` (or before EOS), if any.
     std::optional<BusError> WaitForError(int timeoutMs);
     bool WaitForEos(int timeoutMs);
-    // Up to `count` RGB frames from the appsink named "sink", each within `timeoutMs`.
+    // Up to `count` frames from the appsink named "sink", which must receive RGB, each within
+    // `timeoutMs`.
     std::vector<Frame> Pull(int count, int timeoutMs);
 
 private:
