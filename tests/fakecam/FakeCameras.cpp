@@ -131,14 +131,34 @@ void FakeCameras::RemoveAll() {
     RemoveFolderContents(Dir());
 }
 
+std::vector<std::string> FakeCameras::PreloadEnvironment() {
+    std::vector<std::string> entries = {"LD_PRELOAD=" FAKECAM_PRELOAD};
+#ifdef FAKECAM_SANITIZED
+    entries.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+    return entries;
+}
+
+std::vector<std::string> EnvironmentWithFake() {
+    std::vector<std::string> overrides = FakeCameras::PreloadEnvironment();
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        bool replaced = false;
+        for (const std::string& override : overrides)
+            replaced |=
+                text.compare(0, override.find('=') + 1, override, 0, override.find('=') + 1) == 0;
+        if (!replaced) environment.push_back(text);
+    }
+    environment.insert(environment.end(), overrides.begin(), overrides.end());
+    return environment;
+}
+
 StreamingProcess::StreamingProcess(const std::string& id)
     : id_(id), log_(FakeCameras::Node(id) + ".streamer.log") {
     std::vector<std::string> arguments = {
         FAKECAM_GST_LAUNCH, "-q", "v4l2src", "device=" + FakeCameras::Node(id), "!", "fakesink"};
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "LD_PRELOAD=", 11) != 0) environment.emplace_back(*entry);
-    environment.push_back("LD_PRELOAD=" FAKECAM_PRELOAD);
+    std::vector<std::string> environment = EnvironmentWithFake();
 
     std::vector<char*> argv, envp;
     for (std::string& argument : arguments) argv.push_back(argument.data());

@@ -41,7 +41,15 @@ public:
 
     // Removes every camera and file of the folder, for TearDown.
     static void RemoveAll();
+
+    // The environment entries that give another program this build's fake cameras: LD_PRELOAD
+    // (with the sanitizer runtime ahead of the fake in a sanitizer build, where the program's
+    // own leaks are also left unchecked: it is not ours).
+    static std::vector<std::string> PreloadEnvironment();
 };
+
+// This process's environment with PreloadEnvironment() in place of its own entries.
+std::vector<std::string> EnvironmentWithFake();
 
 // A second process (gst-launch-1.0 with the fake preloaded) that streams a camera until this
 // object stops it, by its process id.

@@ -25,10 +25,7 @@ namespace {
 class Cycles : public testing::Test {
 protected:
     void SetUp() override { node_ = FakeCameras::AddCamera("cycled", {}); }
-    void TearDown() override {
-        unsetenv("GST_V4L2_FORCE_DRAIN");
-        FakeCameras::RemoveAll();
-    }
+    void TearDown() override { FakeCameras::RemoveAll(); }
 
     // Starts a pipeline, waits for its first frame, stops and releases it. Unless it returns
     // that frame (`keep`), it waits until the camera is free again: the pool goes with the
@@ -69,8 +66,8 @@ const char* V4l2PluginVersion() {
     return version.c_str();
 }
 
+// The test main sets GST_V4L2_FORCE_DRAIN for every test.
 TEST_F(Cycles, FiftyLeaveNoDescriptorWhenThePoolIsDrained) {
-    setenv("GST_V4L2_FORCE_DRAIN", "1", 1);
     for (const char* mode : {"mmap", "dmabuf"}) {
         Cycle(mode);  // GStreamer's one-time descriptors come with the first run
         const int before = OpenFileCount();
@@ -81,7 +78,6 @@ TEST_F(Cycles, FiftyLeaveNoDescriptorWhenThePoolIsDrained) {
 }
 
 TEST_F(Cycles, AHeldFrameKeepsTheCameraBusyUntilItIsReleased) {
-    setenv("GST_V4L2_FORCE_DRAIN", "1", 1);
     Cycle("mmap");
     const int before = OpenFileCount();
     GstSample* held = Cycle("mmap", true);
@@ -103,6 +99,10 @@ TEST_F(Cycles, AHeldFrameKeepsTheCameraBusyUntilItIsReleased) {
 }
 
 TEST_F(Cycles, WithoutDrainingEveryStopLeaksThePoolInGStreamer1220) {
+    unsetenv("GST_V4L2_FORCE_DRAIN");  // read at each stop
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the leaked pipelines would fail the leak check at exit";
+#endif
     if (std::string(V4l2PluginVersion()) != "1.22.0")
         GTEST_SKIP() << "v4l2src " << V4l2PluginVersion() << " releases orphaned pools";
     Cycle("mmap");

@@ -23,6 +23,10 @@ struct StreamCase {
     int width, height;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Stream : public testing::TestWithParam<StreamCase> {
 protected:
     void TearDown() override { FakeCameras::RemoveAll(); }
