@@ -112,6 +112,7 @@ void Form1::Form_Load() {
     SaveFolder = toolkit::CurrentToolkit().ProgramFolder();
     SaveFileTitle = "capture";
     LoadSettings();
+    WatchForReturningCameras();
     if (CurrentCamera < 0) return;
     // On screen before the camera starts: building a graph can take a moment.
     show();

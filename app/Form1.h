@@ -16,6 +16,7 @@
 #include "app/CameraList.h"
 #include "app/QtCameraMenu.h"
 #include "app/SettingsFile.h"
+#include "platform/helper/Helper.h"
 #include "platform/ole/Ole.h"
 #include "platform/quartz/QuartzTypeLib.h"
 
@@ -23,6 +24,7 @@ class DSPreview;
 class Form2;
 class QLabel;
 class QPushButton;
+class QTimer;
 class SnapshotPane;
 
 class Form1 : public QMainWindow {
@@ -73,6 +75,10 @@ private:
     void dspPreview_ShowPinProps(const std::shared_ptr<QuartzTypeLib::IPinInfo>& CapturePin);
     void dspPreview_GraphError(int code, const QString& reason);
     void ReportCameraFailure(std::int32_t code);
+    // A camera that was unplugged while it ran starts again by itself when it is plugged back
+    // in, as long as the user started nothing else meanwhile.
+    void WatchForReturningCameras();
+    void RestartUnpluggedCamera();
     // "Configure camera properties...", "Stop camera", "Snap" and "Snap+Save" for a camera that
     // now runs.
     void EnableRunningCommands();
@@ -87,4 +93,10 @@ private:
     app::CameraList cameras_;
     app::SettingsFile settings_;
     Form2* form2_ = nullptr;
+    std::shared_ptr<Helper::DeviceEnumerator> deviceWatch_;
+    // The caption of the camera that was unplugged while it ran; empty when none waits.
+    std::string unpluggedCamera_;
+    // True while the camera-failure message is open: nothing starts under it.
+    bool reportingFailure_ = false;
+    QTimer* replugRetry_ = nullptr;
 };

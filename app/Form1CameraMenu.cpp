@@ -1,10 +1,14 @@
 // The "Cameras" menu commands, the pin-properties request and the graph failures of the preview.
+#include <QApplication>
 #include <QDebug>
+#include <QPointer>
+#include <QTimer>
 
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/Messages.h"
 #include "app/SnapshotPane.h"
+#include "platform/toolkit/EventGuard.h"
 #include "platform/helper/Helper.h"
 #include "preview/DSPreview.h"
 
@@ -72,6 +76,7 @@ void Form1::mnuCamerasAddNew_Click() {
         return;
     }
 
+    unpluggedCamera_.clear();
     dspPreview->StopCamera();
     menu_->SetEnabled(MenuItem::Stop, false);
     menu_->SetEnabled(MenuItem::ConfigFilter, false);
@@ -93,7 +98,8 @@ void Form1::mnuCamerasAddNew_Click() {
         return;
     }
 
-    ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error), true);
+    ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error, dspPreview->Failure()),
+                true);
     if (CurrentCamera < 0) return;
     if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera))) {
         EnableRunningCommands();
@@ -105,6 +111,7 @@ void Form1::mnuCamerasAddNew_Click() {
 
 void Form1::mnuCamerasStartChoice_Click(std::int16_t index) {
     if (index == CurrentCamera) return;
+    unpluggedCamera_.clear();
     if (CurrentCamera >= 0) {
         dspPreview->StopCamera();
         menu_->SetCameraEnabled(CurrentCamera, true);
@@ -123,7 +130,8 @@ void Form1::mnuCamerasStartChoice_Click(std::int16_t index) {
         return;
     }
 
-    ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error), true);
+    ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error, dspPreview->Failure()),
+                true);
     if (CurrentCamera < 0) return;
     if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera))) {
         menu_->SetCameraChecked(CurrentCamera, true);
@@ -149,6 +157,7 @@ void Form1::mnuCamerasStop_Click() {
 }
 
 void Form1::mnuCamerasRemove_Click() {
+    unpluggedCamera_.clear();
     dspPreview->StopCamera();
     SetSnapButtonsEnabled(false);
     CurrentCamera = -1;
@@ -170,7 +179,9 @@ void Form1::ReportCameraFailure(std::int32_t code) {
     CurrentCamera = -1;
     picSnapshot->Clear();
     SaveSettings();
-    ShowMessage(app::messages::SelectedCameraFailed(caption, code), true);
+    reportingFailure_ = true;
+    ShowMessage(app::messages::SelectedCameraFailed(caption, code, dspPreview->Failure()), true);
+    reportingFailure_ = false;
 }
 
 void Form1::dspPreview_GraphError(int code, const QString& reason) {
@@ -178,9 +189,58 @@ void Form1::dspPreview_GraphError(int code, const QString& reason) {
     dspPreview->StopCamera();
     SetSnapButtonsEnabled(false);
     if (CurrentCamera >= 0) {
+        if (dspPreview->Failure().cause == QuartzTypeLib::FailureCause::NotConnected)
+            unpluggedCamera_ = menu_->CameraCaption(CurrentCamera);
         ReportCameraFailure(code);
     } else {
         menu_->SetEnabled(MenuItem::ConfigFilter, false);
         menu_->SetEnabled(MenuItem::Stop, false);
     }
+}
+
+void Form1::WatchForReturningCameras() {
+    replugRetry_ = new QTimer(this);
+    replugRetry_->setSingleShot(true);
+    replugRetry_->setInterval(200);
+    connect(replugRetry_, &QTimer::timeout, this,
+            [this] { toolkit::GuardHandler([this] { RestartUnpluggedCamera(); }); });
+    // Without the helper's enumeration a returning camera simply is not noticed.
+    try {
+        deviceWatch_ = Helper::CreateDeviceEnumerator();
+    } catch (const std::exception& failure) {
+        qWarning().noquote() << "stillframe: returning cameras are not watched:" << failure.what();
+        return;
+    }
+    deviceWatch_->WatchCategory(Helper::kVideoInputDeviceCategory, [self = QPointer<Form1>(this)] {
+        if (self) toolkit::GuardHandler([&] { self->RestartUnpluggedCamera(); });
+    });
+}
+
+void Form1::RestartUnpluggedCamera() {
+    if (unpluggedCamera_.empty() || !deviceWatch_) return;
+    // Nothing starts under the failure message or another open dialog; look again once it
+    // has closed.
+    if (reportingFailure_ || QApplication::activeModalWidget()) {
+        replugRetry_->start();
+        return;
+    }
+    if (CurrentCamera >= 0) {
+        unpluggedCamera_.clear();
+        return;
+    }
+    bool present = false;
+    for (const auto& device :
+         deviceWatch_->EnumerateCategory(Helper::kVideoInputDeviceCategory)->Items())
+        present = present || device->DeviceName() == unpluggedCamera_;
+    if (!present) return;
+    const std::vector<std::string> names = cameras_.Names();
+    for (std::size_t index = 0; index < names.size(); ++index)
+        if (names[index] == unpluggedCamera_) {
+            qInfo().noquote() << "stillframe: the camera is back:"
+                              << QString::fromStdString(unpluggedCamera_);
+            // As the user would choose it: checked in the menu, remembered in Settings.txt.
+            mnuCamerasStartChoice_Click(static_cast<std::int16_t>(index));
+            return;
+        }
+    unpluggedCamera_.clear();  // no longer in the list
 }

@@ -3,8 +3,48 @@
 namespace app::messages {
 
 namespace {
+
 constexpr const char* kBreak = "\r\n\r\n";
+constexpr std::int32_t kStartFailed = 700;
+constexpr std::int32_t kGraphFailed = 800;
+
+using QuartzTypeLib::FailureCause;
+
+// What the user can do about a failed camera, in plain words; empty when nothing is known.
+std::string CauseInPlainWords(const QuartzTypeLib::GraphFailure& failure) {
+    switch (failure.cause) {
+        case FailureCause::Busy:
+            return "The camera is in use by another program (a video call, a browser tab, another "
+                   "camera program). Close that program, then start the camera again.";
+        case FailureCause::NotConnected:
+            return "The camera is not connected: it was unplugged or switched off.";
+        case FailureCause::NoPermission:
+            return "You have no permission to use the camera. Add yourself to the video group "
+                   "(sudo adduser $USER video), then log out and in again.";
+        case FailureCause::NoPicture:
+            return "The camera sends no picture.";
+        case FailureCause::NoBandwidth:
+            return "The USB connection cannot carry this picture format. Choose a smaller size "
+                   "or MJPEG (Configure capture properties on start), or plug the camera into "
+                   "another USB port.";
+        case FailureCause::Ended:
+            return "The camera stopped sending pictures.";
+        case FailureCause::Unknown:
+            break;
+    }
+    return failure.reason.empty() ? "" : "The camera reported: " + failure.reason;
 }
+
+// The cause line after the codes that are the preview's own (a start that failed, a camera that
+// failed while running); the builder's codes speak for themselves.
+std::string WithCause(std::string text, std::int32_t code,
+                      const QuartzTypeLib::GraphFailure& failure) {
+    if (code != kStartFailed && code != kGraphFailed) return text;
+    const std::string cause = CauseInPlainWords(failure);
+    return cause.empty() ? text : text + kBreak + cause;
+}
+
+}  // namespace
 
 std::string AlreadyInMenu(const std::string& name) {
     return "Camera:" + name + kBreak + "Is already in the menu.";
@@ -16,14 +56,18 @@ std::string NameHasQuote(const std::string& name) {
            "cannot store.";
 }
 
-std::string CameraDidNotStart(const std::string& name, std::int32_t code) {
-    return std::string("Camera may not be connected or not a valid webcam:") + kBreak + name +
-           kBreak + "BuildGraph error " + std::to_string(code);
+std::string CameraDidNotStart(const std::string& name, std::int32_t code,
+                              const QuartzTypeLib::GraphFailure& failure) {
+    return WithCause(std::string("Camera may not be connected or not a valid webcam:") + kBreak +
+                         name + kBreak + "BuildGraph error " + std::to_string(code),
+                     code, failure);
 }
 
-std::string SelectedCameraFailed(const std::string& caption, std::int32_t code) {
-    return std::string("Selected camera failed, may not be connected:") + kBreak + caption +
-           kBreak + "BuildGraph error " + std::to_string(code);
+std::string SelectedCameraFailed(const std::string& caption, std::int32_t code,
+                                 const QuartzTypeLib::GraphFailure& failure) {
+    return WithCause(std::string("Selected camera failed, may not be connected:") + kBreak +
+                         caption + kBreak + "BuildGraph error " + std::to_string(code),
+                     code, failure);
 }
 
 std::string SnapFailed(std::int32_t code) {

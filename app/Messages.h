@@ -5,16 +5,21 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/quartz/QuartzTypeLib.h"
+
 namespace app::messages {
 
 // The chosen device is already a camera item.
 std::string AlreadyInMenu(const std::string& name);
 // A device name that the settings file cannot hold.
 std::string NameHasQuote(const std::string& name);
-// A camera chosen in the add dialog or in "Start camera" did not start.
-std::string CameraDidNotStart(const std::string& name, std::int32_t code);
-// The running (or remembered) camera failed.
-std::string SelectedCameraFailed(const std::string& caption, std::int32_t code);
+// A camera chosen in the add dialog or in "Start camera" did not start. For the preview's own
+// codes (700, 800) a last line says why in plain words, from `failure`.
+std::string CameraDidNotStart(const std::string& name, std::int32_t code,
+                              const QuartzTypeLib::GraphFailure& failure = {});
+// The running (or remembered) camera failed; the cause line as above.
+std::string SelectedCameraFailed(const std::string& caption, std::int32_t code,
+                                 const QuartzTypeLib::GraphFailure& failure = {});
 
 std::string SnapFailed(std::int32_t code);
 std::string SnapSaveFailed(std::int32_t code);

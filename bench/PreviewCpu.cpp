@@ -1,9 +1,13 @@
-// Preview CPU at 1280x720, 30 fps: the preview control showing the test camera in a 322-pixel
-// pane (as the main window has it), side by side with the same source and conversion into a
-// fakesink, both running at once in this process so that both see the same machine load. Each
-// thread's CPU time comes from /proc/self/task/*/schedstat: the reference pipeline's streaming
-// thread (named after its "refsrc" source) counts for the reference, every other thread (the GUI
-// thread painting, the preview's streaming thread, Qt's helpers) for the preview.
+// Preview CPU: the preview control showing a camera in a 322-pixel pane (as the main window has
+// it), side by side with the same kind of source and its conversion into a fakesink, both
+// running at once in this process so that both see the same machine load: the test camera at
+// 1280x720, 30 fps; and an MJPEG USB camera at 1920x1080, 30 fps (a fake one served to
+// GStreamer's real v4l2src, see tests/fakecam), against v4l2src ! jpegdec ! videoconvert on a
+// second camera of the same kind. Each thread's CPU time comes from
+// /proc/self/task/*/schedstat: the fake cameras' own threads ("fakecam-frames", standing for the
+// cameras' hardware) count for neither side; the reference pipeline's streaming thread (named
+// after its "refsrc" source) counts for the reference; every other thread (the GUI thread
+// painting, the preview's streaming thread, Qt's helpers) for the preview.
 // STILLFRAME_BENCH_SECONDS sets the span of each measurement (20 s by default).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -17,13 +21,17 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/gst/CameraDevices.h"
 #include "platform/gst/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/QtToolkit.h"
 #include "preview/DSPreview.h"
+#include "tests/fakecam/FakeCameras.h"
 
 namespace {
 
@@ -46,6 +54,7 @@ CpuSplit ThreadCpu() {
         std::getline(std::ifstream(folder + "/comm"), name);
         double nanoseconds = 0;
         std::ifstream(folder + "/schedstat") >> nanoseconds;
+        if (name.rfind("fakecam", 0) == 0) continue;
         (name.rfind("refsrc", 0) == 0 ? split.reference : split.preview) += nanoseconds * 1e-9;
     }
     closedir(tasks);
@@ -58,24 +67,28 @@ void RunEventLoopFor(std::chrono::milliseconds span) {
     loop.exec();
 }
 
-void BM_PreviewBesideReferenceCpu720p(benchmark::State& state) {
+struct Source {
+    const char* label;
+    const char* camera;                              // the name the preview starts
+    std::optional<gstplatform::VideoFormat> format;  // chosen on the pin, else the default
+    std::string reference;  // the reference pipeline, with a source named "refsrc"
+};
+std::vector<Source> sources;
+
+void PreviewBesideReference(benchmark::State& state, const Source& source) {
     for (auto _ : state) {
         DSPreview preview;
         preview.SetSizeTwips(4830, 3960);
         preview.show();
         QObject::connect(&preview, &DSPreview::ShowPinProps,
-                         [](std::shared_ptr<QuartzTypeLib::IPinInfo> pin) {
-                             gstplatform::ChooseFormat(pin, {1280, 720, 30, 1, "YUY2"});
+                         [&source](std::shared_ptr<QuartzTypeLib::IPinInfo> pin) {
+                             if (source.format) gstplatform::ChooseFormat(pin, *source.format);
                          });
-        if (!preview.StartCamera("Test Pattern Camera")) {
+        if (!preview.StartCamera(source.camera)) {
             state.SkipWithError("the preview did not start");
             return;
         }
-        GstElement* reference = gst_parse_launch(
-            "videotestsrc name=refsrc is-live=true "
-            "! video/x-raw,format=YUY2,width=1280,height=720,framerate=30/1 "
-            "! videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true",
-            nullptr);
+        GstElement* reference = gst_parse_launch(source.reference.c_str(), nullptr);
         gst_element_set_state(reference, GST_STATE_PLAYING);
         RunEventLoopFor(kWarmUp);
 
@@ -92,16 +105,16 @@ void BM_PreviewBesideReferenceCpu720p(benchmark::State& state) {
 
         double referenceShare = (after.reference - before.reference) / wall;
         double previewShare = (after.preview - before.preview) / wall;
-        samples["reference"].push_back(referenceShare);
-        samples["preview"].push_back(previewShare);
-        samples["ratio"].push_back(previewShare / referenceShare);
+        const std::string label = source.label;
+        samples[label + " reference"].push_back(referenceShare);
+        samples[label + " preview"].push_back(previewShare);
+        samples[label + " ratio"].push_back(previewShare / referenceShare);
         state.SetIterationTime(wall);
         state.counters["reference_cpu_percent"] = referenceShare * 100;
         state.counters["preview_cpu_percent"] = previewShare * 100;
         state.counters["ratio"] = previewShare / referenceShare;
     }
 }
-BENCHMARK(BM_PreviewBesideReferenceCpu720p)->UseManualTime()->Iterations(1)->Repetitions(5);
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -114,17 +127,48 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (const char* seconds = std::getenv("STILLFRAME_BENCH_SECONDS"))
         measureFor = std::chrono::seconds(std::max(1, std::atoi(seconds)));
+    fakecam::FakeCameras::AddCamera("preview", {"card=HD Webcam", "formats=MJPG:1920x1080@30"});
+    const std::string referenceCamera = fakecam::FakeCameras::AddCamera(
+        "reference", {"card=Reference Webcam", "formats=MJPG:1920x1080@30"});
+    // The caps filters matter: without one videoconvert passes frames through, converting
+    // nothing.
+    sources = {
+        {"test camera 1280x720 30 fps", "Test Pattern Camera",
+         gstplatform::VideoFormat{1280, 720, 30, 1, "YUY2"},
+         "videotestsrc name=refsrc is-live=true "
+         "! video/x-raw,format=YUY2,width=1280,height=720,framerate=30/1 "
+         "! videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true"},
+        {"MJPEG USB camera 1920x1080 30 fps", "HD Webcam", std::nullopt,
+         "v4l2src name=refsrc device=" + referenceCamera +
+             " ! image/jpeg,width=1920,height=1080,framerate=30/1 ! jpegdec ! videoconvert "
+             "! video/x-raw,format=BGRx ! fakesink sync=true"},
+    };
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::InstallGstBackend();
+    // The device monitor lists the cameras a moment after it starts.
+    for (int i = 0; i < 100 && gstplatform::AvailableCameras().size() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const Source& source : sources)
+        benchmark::RegisterBenchmark(
+            ("BM_PreviewBesideReferenceCpu/" + std::string(source.label)).c_str(),
+            [&source](benchmark::State& state) { PreviewBesideReference(state, source); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(5);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!samples["ratio"].empty())
+    fakecam::FakeCameras::RemoveAll();
+    for (const Source& source : sources) {
+        const std::string label = source.label;
+        if (samples[label + " ratio"].empty()) continue;
         std::printf(
-            "1280x720 30 fps, medians of %zu runs side by side: preview %.1f%% of a core, "
-            "source+conversion into fakesink %.1f%%, ratio %.2f (target <= 1.15)\n",
-            samples["ratio"].size(), Median(samples["preview"]) * 100,
-            Median(samples["reference"]) * 100, Median(samples["ratio"]));
+            "%s, medians of %zu runs side by side: preview %.1f%% of a core, source and "
+            "conversion into fakesink %.1f%%, ratio %.2f\n",
+            source.label, samples[label + " ratio"].size(),
+            Median(samples[label + " preview"]) * 100, Median(samples[label + " reference"]) * 100,
+            Median(samples[label + " ratio"]));
+    }
     return 0;
 }

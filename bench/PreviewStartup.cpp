@@ -1,7 +1,9 @@
-// Start to first painted frame: the preview control starting the test camera at 640x480 until
-// its video window paints a frame, against a minimal GStreamer program's PLAYING to the first
-// buffer its sink hands off (after waiting for the buffer's time, as a renderer does) of the
-// same source. Prints the ratio of the medians at the end.
+// Start to first painted frame: the preview control starting a camera until its video window
+// paints a frame, against a minimal GStreamer program's PLAYING to the first buffer its sink
+// hands off (after waiting for the buffer's time, as a renderer does) of the same kind of
+// source: the test camera at 640x480, and a YUYV 640x480 USB camera (a fake one served to
+// GStreamer's real v4l2src, see tests/fakecam; the minimal program streams a second camera of
+// the same kind). Prints the ratios of the medians at the end.
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
 
@@ -13,13 +15,16 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/gst/CameraDevices.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/QtToolkit.h"
 #include "platform/qt/VideoWindow.h"
 #include "preview/DSPreview.h"
+#include "tests/fakecam/FakeCameras.h"
 
 namespace {
 
@@ -44,14 +49,21 @@ private:
     QEventLoop& loop_;
 };
 
-double PreviewFirstPaint() {
+struct Source {
+    const char* label;
+    const char* camera;         // the name the preview starts
+    std::string minimalSource;  // the minimal program's source and caps
+};
+std::vector<Source> sources;
+
+double PreviewFirstPaint(const Source& source) {
     DSPreview preview;
     preview.show();
     QCoreApplication::processEvents();
     QEventLoop loop;
     PaintWatch watch(loop);
     auto start = Clock::now();
-    if (!preview.StartCamera("Test Pattern Camera")) return -1;
+    if (!preview.StartCamera(source.camera)) return -1;
     auto* window = preview.findChild<qtplatform::VideoWindow*>();
     if (!window) return -1;
     window->installEventFilter(&watch);
@@ -66,11 +78,10 @@ void OnHandoff(GstElement*, GstBuffer*, GstPad*, gpointer arrived) {
     static_cast<std::atomic<bool>*>(arrived)->store(true);
 }
 
-double MinimalFirstBuffer() {
-    GstElement* pipeline = gst_parse_launch(
-        "videotestsrc is-live=true ! video/x-raw,format=YUY2,width=640,height=480,framerate=30/1 "
-        "! fakesink name=sink sync=true signal-handoffs=true",
-        nullptr);
+double MinimalFirstBuffer(const Source& source) {
+    const std::string description =
+        source.minimalSource + " ! fakesink name=sink sync=true signal-handoffs=true";
+    GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
     std::atomic<bool> arrived{false};
     g_signal_connect(sink, "handoff", G_CALLBACK(OnHandoff), &arrived);
@@ -84,32 +95,39 @@ double MinimalFirstBuffer() {
     return seconds;
 }
 
-void Measure(benchmark::State& state, const char* name, double (*run)()) {
+void Measure(benchmark::State& state, const std::string& key, double (*run)(const Source&),
+             const Source& source) {
     for (auto _ : state) {
-        double seconds = run();
+        double seconds = run(source);
         if (seconds < 0) {
             state.SkipWithError("the preview did not start");
             return;
         }
-        samples[name].push_back(seconds);
+        samples[key].push_back(seconds);
         state.SetIterationTime(seconds);
     }
 }
 
-void BM_PreviewStartToFirstPaint(benchmark::State& state) {
-    Measure(state, "preview", PreviewFirstPaint);
+void RegisterBenchmarks() {
+    for (const Source& source : sources) {
+        benchmark::RegisterBenchmark(
+            ("BM_PreviewStartToFirstPaint/" + std::string(source.label)).c_str(),
+            [&source](benchmark::State& state) {
+                Measure(state, source.label + std::string(" preview"), PreviewFirstPaint, source);
+            })
+            ->UseManualTime()
+            ->Iterations(30)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("BM_MinimalPlayingToFirstBuffer/" + std::string(source.label)).c_str(),
+            [&source](benchmark::State& state) {
+                Measure(state, source.label + std::string(" minimal"), MinimalFirstBuffer, source);
+            })
+            ->UseManualTime()
+            ->Iterations(30)
+            ->Unit(benchmark::kMillisecond);
+    }
 }
-void BM_MinimalPlayingToFirstBuffer(benchmark::State& state) {
-    Measure(state, "minimal", MinimalFirstBuffer);
-}
-BENCHMARK(BM_PreviewStartToFirstPaint)
-    ->UseManualTime()
-    ->Iterations(30)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MinimalPlayingToFirstBuffer)
-    ->UseManualTime()
-    ->Iterations(30)
-    ->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -120,20 +138,41 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string reference = fakecam::FakeCameras::AddCamera(
+        "reference", {"card=Reference Camera", "formats=YUYV:640x480@30"});
+    fakecam::FakeCameras::AddCamera("preview", {"card=USB Camera", "formats=YUYV:640x480@30"});
+    sources = {
+        {"test camera 640x480", "Test Pattern Camera",
+         "videotestsrc is-live=true ! video/x-raw,format=YUY2,width=640,height=480,framerate=30/1"},
+        {"YUYV USB camera 640x480", "USB Camera",
+         "v4l2src device=" + reference + " ! video/x-raw,format=YUY2,width=640,height=480"},
+    };
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::InstallGstBackend();
+    // The device monitor lists the cameras a moment after it starts.
+    for (int i = 0; i < 100 && gstplatform::AvailableCameras().size() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // Load the plugins once before anything is timed.
-    PreviewFirstPaint();
-    MinimalFirstBuffer();
+    for (const Source& source : sources)
+        if (PreviewFirstPaint(source) < 0 || MinimalFirstBuffer(source) < 0) {
+            std::fprintf(stderr, "%s did not start\n", source.label);
+            return 1;
+        }
+    RegisterBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    double preview = Median(samples["preview"]), minimal = Median(samples["minimal"]);
-    if (minimal > 0)
-        std::printf(
-            "median start to first painted frame %.1f ms, minimal PLAYING to first buffer %.1f ms, "
-            "ratio %.2f (target <= 1.3)\n",
-            preview * 1e3, minimal * 1e3, preview / minimal);
+    fakecam::FakeCameras::RemoveAll();
+    for (const Source& source : sources) {
+        const std::string label = source.label;
+        double preview = Median(samples[label + " preview"]);
+        double minimal = Median(samples[label + " minimal"]);
+        if (minimal > 0)
+            std::printf(
+                "%s: median start to first painted frame %.1f ms, minimal PLAYING to first "
+                "buffer %.1f ms, ratio %.2f (target <= 1.3)\n",
+                source.label, preview * 1e3, minimal * 1e3, preview / minimal);
+    }
     return 0;
 }

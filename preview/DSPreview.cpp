@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QResizeEvent>
@@ -193,7 +194,9 @@ bool DSPreview::StartCamera(const std::string& cameraName) {
     // event raised below stops the camera.
     const std::shared_ptr<IMediaControl> graph = CreateFilgraphManager();
     MediaControl = graph;
-    ++graphGeneration_;
+    failure_ = {};
+    frozenPicture_ = QPixmap();
+    update();
 
     // From here on a failure of the platform, or of a handler of our events, fails this start
     // only: the graph is discarded and the program goes on.
@@ -210,7 +213,6 @@ bool DSPreview::StartCamera(const std::string& cameraName) {
         if (Error >= 1) {
             CaptureFilter_.reset();
             MediaControl.reset();
-            ++graphGeneration_;
             return false;
         }
 
@@ -240,6 +242,7 @@ bool DSPreview::StartCamera(const std::string& cameraName) {
 
         WatchGraphErrors();
         MediaControl->Run();
+        WaitForFirstPicture(cameraName);
         return true;
     } catch (const std::exception& failure) {
         AbandonStart(graph, cameraName, failure);
@@ -250,14 +253,23 @@ bool DSPreview::StartCamera(const std::string& cameraName) {
 void DSPreview::StopCamera() {
     if (!MediaControl) return;
     StopWatchingGraphErrors();
-    MediaControl->Stop();
-    // A stop that fails or takes too long still discards the graph.
-    WaitForState(State_Stopped, kPollStopMs);
+    // A stop that fails or takes too long still discards the graph: the camera must not stay
+    // open behind a control that shows none.
+    try {
+        MediaControl->Stop();
+        WaitForState(State_Stopped, kPollStopMs);
+    } catch (const std::exception& failure) {
+        Log(std::string("stopping the graph failed: ") + failure.what());
+    }
     Error = 0;
     // A start that failed early may have left no video window to give back.
-    if (VideoWindow) {
-        VideoWindow->SetVisible(0);
-        VideoWindow->SetOwner(0);
+    try {
+        if (VideoWindow) {
+            VideoWindow->SetVisible(0);
+            VideoWindow->SetOwner(0);
+        }
+    } catch (const std::exception& failure) {
+        Log(std::string("giving back the video window failed: ") + failure.what());
     }
     ReleaseGraph();
 }
@@ -296,24 +308,55 @@ bool DSPreview::WaitForState(std::int32_t state, std::int32_t pollMs) {
     }
 }
 
+void DSPreview::WaitForFirstPicture(const std::string& cameraName) {
+    // A graph that cannot tell about its pictures is taken as running.
+    if (!graphEvents_) return;
+    const auto deadline = std::chrono::steady_clock::now() + startWaitLimit_;
+    try {
+        while (!graphEvents_->WaitForPicture(kPollPauseRunMs))
+            if (std::chrono::steady_clock::now() >= deadline) {
+                Log("the camera \"" + cameraName + "\" sent no picture within " +
+                    std::to_string(startWaitLimit_.count()) + " ms of its start; waiting on");
+                return;
+            }
+    } catch (const toolkit::PlatformError& failure) {
+        if (failure.Number() == E_FAIL)
+            if (std::optional<GraphFailure> cause = graphEvents_->RunFailure()) failure_ = *cause;
+        throw;
+    }
+}
+
 void DSPreview::WatchGraphErrors() {
     // A graph that cannot post failures is simply not watched.
     graphEvents_ = std::dynamic_pointer_cast<IGraphEvents>(MediaControl);
     if (!graphEvents_) return;
-    QPointer<DSPreview> self(this);
-    const std::uint64_t generation = graphGeneration_;
-    graphEvents_->SetErrorHandler([self, generation](const std::string& reason) {
-        if (!self) return;
-        // Raised from the event loop, never inside a call into the graph: a handler that stops
-        // the camera must not release the graph under its own feet.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation, text = QString::fromStdString(OneLine(reason))] {
-                if (self && self->MediaControl && self->graphGeneration_ == generation)
-                    emit self->GraphError(kGraphFailed, text);
-            },
-            Qt::QueuedConnection);
-    });
+    // The graph calls this from the event loop, never inside a call into it, and only while
+    // it is the current graph (StopCamera takes the handler away first).
+    graphEvents_->SetErrorHandler([this](const GraphFailure& failure) { OnGraphFailure(failure); });
+}
+
+void DSPreview::OnGraphFailure(const GraphFailure& failure) {
+    failure_ = failure;
+    FreezeLastPicture();
+    emit GraphError(kGraphFailed, QString::fromStdString(OneLine(failure.reason)));
+}
+
+void DSPreview::FreezeLastPicture() {
+    // The video window is the control's only child besides the border shape.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != shpBorder && child->isVisible()) {
+            frozenPicture_ = child->grab();
+            frozenPicture_.setDevicePixelRatio(1.0);
+            frozenAt_ = child->geometry();
+            return;
+        }
+}
+
+void DSPreview::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (frozenPicture_.isNull()) return;
+    QPainter painter(this);
+    painter.drawPixmap(frozenAt_, frozenPicture_);
 }
 
 void DSPreview::StopWatchingGraphErrors() {
@@ -327,7 +370,6 @@ void DSPreview::ReleaseGraph() {
     BasicVideo.reset();
     CaptureFilter_.reset();
     MediaControl.reset();
-    ++graphGeneration_;
     SetHeightTwips(designHeight_);
     shpBorder->setVisible(borderStyle_ == 1);
 }
@@ -336,6 +378,11 @@ void DSPreview::AbandonStart(const std::shared_ptr<IMediaControl>& graph,
                              const std::string& cameraName, const std::exception& failure) {
     Log("starting the camera \"" + cameraName + "\" failed: " + failure.what());
     Error = kStartFailed;
+    // A camera that fails while the graph changes state (it cannot be opened) has told the
+    // graph why.
+    if (failure_.cause == FailureCause::Unknown && graphEvents_)
+        if (std::optional<GraphFailure> cause = graphEvents_->RunFailure()) failure_ = *cause;
+    if (failure_.reason.empty()) failure_.reason = OneLine(failure.what());
     if (MediaControl != graph) return;
     // The graph is going anyway; a failure while giving back its window is only logged.
     try {

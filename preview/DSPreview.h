@@ -6,6 +6,7 @@
 // container's units) and the widget is placed in pixels through the toolkit's scale. A window
 // toolkit must be installed before the control is created.
 
+#include <QPixmap>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -42,6 +43,9 @@ public:
 
     // How long a wait for a graph state may last before it counts as failed.
     static constexpr std::chrono::milliseconds kStateWaitLimit{10000};
+    // How long StartCamera waits for the camera's first frame or its failure. A camera that is
+    // slower counts as started; the graph reports it later if it never sends a picture.
+    static constexpr std::chrono::milliseconds kStartWaitLimit{3000};
 
     explicit DSPreview(QWidget* parent = nullptr);
     ~DSPreview() override;  // calls StopCamera
@@ -65,13 +69,19 @@ public:
     bool ResumeCamera();
     // The current frame as a picture, or nullptr with `Error` set.
     std::shared_ptr<ole::IPictureDisp> Snap();
-    // Builds, embeds and runs the graph of the named camera; true when it runs. False with
+    // Builds, embeds and runs the graph of the named camera, then waits (at most
+    // kStartWaitLimit) until its first frame arrives or it fails; true when it runs. False with
     // `Error` set: kGraphExists, 1..4 / 101..103 (a filter or pin not found), or kStartFailed when
-    // the platform or an event handler failed (the graph is then discarded and the failure
-    // logged). Raises ShowPinProps during the build and AspectChanged once the size is known.
+    // the camera failed to start (busy, gone, ...), the platform or an event handler failed (the
+    // graph is then discarded and the failure logged; Failure() says why). Raises ShowPinProps
+    // during the build and AspectChanged once the size is known.
     bool StartCamera(const std::string& cameraName);
-    // Stops and discards the graph and restores DesignHeight; nothing when there is none.
+    // Stops and discards the graph and restores DesignHeight; nothing when there is none. A graph
+    // that fails to stop is discarded all the same.
     void StopCamera();
+
+    // Why the last start failed with kStartFailed, or the graph failed with kGraphFailed.
+    const QuartzTypeLib::GraphFailure& Failure() const { return failure_; }
 
     // True while a graph exists (MediaControl is set).
     bool HasGraph() const { return MediaControl != nullptr; }
@@ -90,20 +100,23 @@ public:
 
     // Shortens the bound of the waits for a graph state (kStateWaitLimit by default).
     void SetStateWaitLimit(std::chrono::milliseconds limit) { stateWaitLimit_ = limit; }
+    // Shortens the wait of StartCamera for the first picture (kStartWaitLimit by default).
+    void SetStartWaitLimit(std::chrono::milliseconds limit) { startWaitLimit_ = limit; }
 
 signals:
     void AspectChanged(double AspectRatio);
     void ShowPinProps(std::shared_ptr<QuartzTypeLib::IPinInfo> CapturePin);
-    // The graph failed after it was set running (camera unplugged, format refused, any error
-    // the graph posts): `code` is kGraphFailed; `reason` is one line for the log. Raised from the
-    // event loop, once per failure, while that graph is still the current one; the graph is left
-    // as it is (StopCamera discards it).
+    // The graph failed after it started (camera unplugged, stuck, format refused, any error the
+    // graph posts): `code` is kGraphFailed; `reason` is one line for the log and Failure() holds
+    // the cause. Raised from the event loop, once per run, while that graph is the current one;
+    // the graph is left as it is (StopCamera discards it) and its last picture stays shown.
     void GraphError(int code, const QString& reason);
     // A persisted property changed ("BackColor" or "BorderStyle").
     void PropertyChanged(const QString& name);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::int16_t BuildGraph(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
@@ -114,7 +127,12 @@ private:
     // Polls GetState(pollMs) until the graph reports `state`. False when the graph reports
     // E_FAIL or the state is not reached within the wait limit; other failures are thrown.
     bool WaitForState(std::int32_t state, std::int32_t pollMs);
+    // After Run: waits for the first frame; throws ComError(E_FAIL) when the run failed.
+    void WaitForFirstPicture(const std::string& cameraName);
     void WatchGraphErrors();
+    void OnGraphFailure(const QuartzTypeLib::GraphFailure& failure);
+    // Keeps the video's last picture on the control once the video window is gone.
+    void FreezeLastPicture();
     void StopWatchingGraphErrors();
     // Empties the four object fields and gives the control its idle look again.
     void ReleaseGraph();
@@ -136,8 +154,9 @@ private:
     float heightTwips_ = kDefaultHeightTwips;
     QFrame* shpBorder = nullptr;
     std::chrono::milliseconds stateWaitLimit_ = kStateWaitLimit;
+    std::chrono::milliseconds startWaitLimit_ = kStartWaitLimit;
     std::shared_ptr<QuartzTypeLib::IGraphEvents> graphEvents_;
-    // Counts graphs created and released, so that a failure queued by a graph that is gone is
-    // not reported against the next one.
-    std::uint64_t graphGeneration_ = 0;
+    QuartzTypeLib::GraphFailure failure_;
+    QPixmap frozenPicture_;
+    QRect frozenAt_;
 };

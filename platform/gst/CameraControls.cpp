@@ -122,6 +122,18 @@ std::map<std::string, int> CameraControls::ValuesOf(
     return values;
 }
 
+std::vector<std::string> ControlSettingOrder(const std::map<std::string, int>& values) {
+    // Cameras refuse a manual exposure, white balance or focus value while its automatic mode
+    // is on ("auto_exposure", "white_balance_automatic", "focus_automatic_continuous", older
+    // drivers' "white_balance_temperature_auto", "autogain"): modes go first.
+    auto isMode = [](const std::string& key) { return key.find("auto") != std::string::npos; };
+    std::vector<std::string> order;
+    for (bool modes : {true, false})
+        for (const auto& entry : values)
+            if (isMode(entry.first) == modes) order.push_back(entry.first);
+    return order;
+}
+
 void ApplyRememberedControls(CaptureSource& source, const std::map<std::string, int>& values) {
     if (values.empty()) return;
     GstElement* element = source.ColorBalanceElement();
@@ -133,11 +145,12 @@ void ApplyRememberedControls(CaptureSource& source, const std::map<std::string, 
                     std::clamp(value, channel->min_value, channel->max_value));
         return;
     }
-    // v4l2src sets these itself each time it opens the device, by their normalised names.
+    // v4l2src sets these itself each time it opens the device, by their normalised names, in
+    // the structure's order.
     StructurePtr controls(gst_structure_new_empty("controls"));
-    for (const auto& [key, value] : values)
+    for (const std::string& key : ControlSettingOrder(values))
         if (NormaliseControlName(key) == key)  // a damaged file may hold anything
-            gst_structure_set(controls.get(), key.c_str(), G_TYPE_INT, value, nullptr);
+            gst_structure_set(controls.get(), key.c_str(), G_TYPE_INT, values.at(key), nullptr);
     g_object_set(element, "extra-controls", controls.get(), nullptr);
     Log("%s starts with %zu remembered control values", source.CameraName().c_str(), values.size());
 }

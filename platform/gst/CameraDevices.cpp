@@ -1,11 +1,13 @@
 #include "platform/gst/CameraDevices.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <numeric>
 
 #include "platform/gst/GstInit.h"
 #include "platform/gst/GstLog.h"
+#include "platform/gst/GuiThread.h"
 
 namespace gstplatform {
 
@@ -35,7 +37,27 @@ struct DeviceList {
     void operator()(GList* list) const { g_list_free_full(list, gst_object_unref); }
 };
 
-GstBusSyncReply DropMessage(GstBus*, GstMessage* message, gpointer) {
+// GUI thread only: registered and called there.
+std::vector<std::weak_ptr<std::function<void()>>>& DeviceWatchers() {
+    static std::vector<std::weak_ptr<std::function<void()>>> watchers;
+    return watchers;
+}
+
+void TellDeviceWatchers() {
+    auto& watchers = DeviceWatchers();
+    std::erase_if(watchers, [](const auto& watcher) { return watcher.expired(); });
+    // A watcher may start a camera, which lists devices and may add or drop watchers: call copies.
+    std::vector<std::shared_ptr<std::function<void()>>> alive;
+    for (const auto& watcher : watchers)
+        if (auto locked = watcher.lock()) alive.push_back(std::move(locked));
+    for (const auto& watcher : alive) (*watcher)();
+}
+
+// The monitor's own thread. Every message ends here; plugging and unplugging is told to the GUI.
+GstBusSyncReply OnMonitorMessage(GstBus*, GstMessage* message, gpointer) {
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED)
+        PostToGuiThread(&TellDeviceWatchers);
     gst_message_unref(message);
     return GST_BUS_DROP;
 }
@@ -50,9 +72,9 @@ GstDeviceMonitor* CameraMonitor() {
         gst_device_monitor_add_filter(made, "Video/Source", nullptr);
         // A PipeWire provider would hide the v4l2 one; the camera sources are v4l2src.
         gst_device_monitor_set_show_all_devices(made, TRUE);
-        // Nobody reads the hotplug messages; the list is asked for when needed.
+        // The list itself is asked for when needed; plugging and unplugging only wakes watchers.
         BusPtr bus(gst_device_monitor_get_bus(made));
-        gst_bus_set_sync_handler(bus.get(), DropMessage, nullptr, nullptr);
+        gst_bus_set_sync_handler(bus.get(), OnMonitorMessage, nullptr, nullptr);
         if (!gst_device_monitor_start(made))
             Log("the device monitor did not start; cameras are probed each time");
         return made;
@@ -61,6 +83,34 @@ GstDeviceMonitor* CameraMonitor() {
 }
 
 }  // namespace
+
+bool NaturalLess(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digitA = std::isdigit(static_cast<unsigned char>(a[i]));
+        const bool digitB = std::isdigit(static_cast<unsigned char>(b[j]));
+        if (digitA && digitB) {
+            // Compare the whole numbers: leading zeros aside, the longer run is the larger.
+            std::size_t endA = i, endB = j;
+            while (endA < a.size() && std::isdigit(static_cast<unsigned char>(a[endA]))) ++endA;
+            while (endB < b.size() && std::isdigit(static_cast<unsigned char>(b[endB]))) ++endB;
+            std::size_t startA = i, startB = j;
+            while (startA + 1 < endA && a[startA] == '0') ++startA;
+            while (startB + 1 < endB && b[startB] == '0') ++startB;
+            if (endA - startA != endB - startB) return endA - startA < endB - startB;
+            int order = a.compare(startA, endA - startA, b, startB, endB - startB);
+            if (order != 0) return order < 0;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
 
 std::vector<std::string> UniqueNames(
     const std::vector<std::pair<std::string, std::string>>& devices,
@@ -73,7 +123,7 @@ std::vector<std::string> UniqueNames(
     std::stable_sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
         std::size_t groupA = firstSeen[devices[a].first], groupB = firstSeen[devices[b].first];
         if (groupA != groupB) return groupA < groupB;
-        return devices[a].second < devices[b].second;
+        return NaturalLess(devices[a].second, devices[b].second);
     });
     std::vector<std::string> names;
     std::map<std::string, int> seen;
@@ -106,11 +156,21 @@ std::vector<CameraDevice> ListCameraDevices() {
     return cameras;
 }
 
-std::vector<std::string> CameraNames() {
-    std::vector<std::string> names;
-    for (const CameraDevice& camera : ListCameraDevices()) names.push_back(camera.name);
-    names.emplace_back(kTestPatternCameraName);
-    return names;
+std::shared_ptr<void> WatchCameraDevices(std::function<void()> changed) {
+    CameraMonitor();  // started, so that it follows the devices from now on
+    auto watcher = std::make_shared<std::function<void()>>(std::move(changed));
+    DeviceWatchers().push_back(watcher);
+    return watcher;
+}
+
+std::vector<AvailableCamera> AvailableCameras() {
+    std::vector<AvailableCamera> cameras;
+    if (HasElement("v4l2src") && HasElement("capsfilter"))
+        for (CameraDevice& device : ListCameraDevices())
+            cameras.push_back({std::move(device.name), std::move(device.device)});
+    if (HasElement("videotestsrc") && HasElement("capsfilter") && HasElement("videobalance"))
+        cameras.push_back({kTestPatternCameraName, nullptr});
+    return cameras;
 }
 
 }  // namespace gstplatform

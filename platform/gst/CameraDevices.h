@@ -5,6 +5,8 @@
 
 #include <gst/gst.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,29 @@ struct CameraDevice {
 // display name kept together in bus-path order.
 std::vector<CameraDevice> ListCameraDevices();
 
-// Every camera name in listing order: the real devices, then kTestPatternCameraName.
-std::vector<std::string> CameraNames();
+// A camera the user can choose: a real device, or the test camera (no device).
+struct AvailableCamera {
+    std::string name;
+    std::shared_ptr<GstDevice> device;
+};
+
+// The one list of cameras that can run now, in listing order: the real devices when v4l2src can
+// be made, then kTestPatternCameraName when its elements exist. The add dialog lists exactly
+// these names and the graph registers exactly these camera filters, so every listed name is
+// found again when it starts.
+std::vector<AvailableCamera> AvailableCameras();
+
+// Calls `changed` on the GUI thread, from the event loop, each time a camera is plugged in or
+// out, until the returned watch is released.
+std::shared_ptr<void> WatchCameraDevices(std::function<void()> changed);
+
+// Orders text with its runs of digits compared as numbers: "usb-0:2" before "usb-0:10", as
+// people count ports.
+bool NaturalLess(const std::string& a, const std::string& b);
 
 // Given (display name, bus path) pairs in enumeration order, the listed names in listing order:
-// a name that several devices report is listed as "Name", "Name #2", ... in bus-path order, at
+// a name that several devices report is listed as "Name", "Name #2", ... in natural bus-path
+// order, at
 // the place of its first device. `order` receives, for each listed name, the input index.
 std::vector<std::string> UniqueNames(
     const std::vector<std::pair<std::string, std::string>>& devices,

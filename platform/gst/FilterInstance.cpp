@@ -2,6 +2,7 @@
 
 #include "platform/gst/BinParts.h"
 #include "platform/gst/CameraDevices.h"
+#include "platform/gst/CutFrameFilter.h"
 #include "platform/gst/GstErrors.h"
 #include "platform/gst/GstInit.h"
 #include "platform/gst/GstLog.h"
@@ -23,9 +24,6 @@ struct StandardFilter {
 
 const std::vector<StandardFilter>& StandardFilters() {
     static const std::vector<StandardFilter> filters = {
-        {kTestPatternCameraName,
-         FilterKind::TestPatternCamera,
-         {"videotestsrc", "capsfilter", "videobalance"}},
         {kDecompressorName, FilterKind::Decompressor, {"decodebin"}},
         {kConverterName, FilterKind::Converter, {"videoconvert", "capsfilter"}},
         {kRendererName, FilterKind::Renderer, {"appsink"}},
@@ -45,6 +43,14 @@ void OnDecodedPadRemoved(GstElement*, GstPad* pad, gpointer ghost) {
     if (target.get() == pad) gst_ghost_pad_set_target(GST_GHOST_PAD(ghost), nullptr);
 }
 
+// A camera sends a damaged frame now and then (a USB hiccup): the decoder skips it rather than
+// ending the stream after a few, as it would by default. A camera whose every frame is damaged
+// shows no picture, which the graph reports on its own.
+void OnDecoderElementAdded(GstBin*, GstElement* element, gpointer) {
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-errors"))
+        g_object_set(element, "max-errors", -1, nullptr);
+}
+
 void UnrefPad(gpointer pad, GClosure*) {
     gst_object_unref(pad);
 }
@@ -53,9 +59,10 @@ void UnrefPad(gpointer pad, GClosure*) {
 
 std::vector<FilterRecipe> RegisteredFilters() {
     std::vector<FilterRecipe> recipes;
-    if (HasElement("v4l2src") && HasElement("capsfilter"))
-        for (CameraDevice& camera : ListCameraDevices())
-            recipes.push_back({camera.name, FilterKind::Camera, camera.device});
+    for (AvailableCamera& camera : AvailableCameras())
+        recipes.push_back({std::move(camera.name),
+                           camera.device ? FilterKind::Camera : FilterKind::TestPatternCamera,
+                           std::move(camera.device)});
     for (const StandardFilter& filter : StandardFilters()) {
         bool complete = true;
         for (const char* element : filter.elements) complete = complete && HasElement(element);
@@ -98,7 +105,9 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe)
         case FilterKind::Decompressor: {
             filter->bin_ = newBin();
             GstElement* decoder = AddElement(filter->bin_.get(), "decodebin");
+            g_signal_connect(decoder, "element-added", G_CALLBACK(OnDecoderElementAdded), nullptr);
             filter->AddPin("XForm In", GST_PAD_SINK, StaticPad(decoder, "sink"));
+            DropCutJpegFrames(StaticPad(decoder, "sink"));
             filter->AddPin("XForm Out", GST_PAD_SRC, nullptr);
             GstPad* out = filter->pins_.back().get();
             g_signal_connect_data(decoder, "pad-added", G_CALLBACK(OnDecodedPad),

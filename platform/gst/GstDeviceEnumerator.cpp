@@ -33,9 +33,15 @@ std::shared_ptr<Helper::DeviceCollection> GstDeviceEnumerator::EnumerateCategory
     const std::string& category) {
     std::vector<std::shared_ptr<Helper::DeviceItem>> items;
     if (strcasecmp(category.c_str(), Helper::kVideoInputDeviceCategory) == 0)
-        for (std::string& name : CameraNames())
-            items.push_back(std::make_shared<Item>(std::move(name)));
+        for (AvailableCamera& camera : AvailableCameras())
+            items.push_back(std::make_shared<Item>(std::move(camera.name)));
     return std::make_shared<Collection>(std::move(items));
+}
+
+void GstDeviceEnumerator::WatchCategory(const std::string& category,
+                                        std::function<void()> changed) {
+    if (strcasecmp(category.c_str(), Helper::kVideoInputDeviceCategory) == 0)
+        watches_.push_back(WatchCameraDevices(std::move(changed)));
 }
 
 }  // namespace gstplatform

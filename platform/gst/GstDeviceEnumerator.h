@@ -2,6 +2,9 @@
 // The helper component's device enumeration over the graph's own camera list, so every name it
 // gives is found again among the registered filters. GUI thread.
 
+#include <memory>
+#include <vector>
+
 #include "platform/helper/Helper.h"
 
 namespace gstplatform {
@@ -12,6 +15,10 @@ public:
     // the cameras; any other category is empty.
     std::shared_ptr<Helper::DeviceCollection> EnumerateCategory(
         const std::string& category) override;
+    void WatchCategory(const std::string& category, std::function<void()> changed) override;
+
+private:
+    std::vector<std::shared_ptr<void>> watches_;
 };
 
 }  // namespace gstplatform

@@ -1,5 +1,6 @@
 #include "platform/gst/GstFilgraph.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/gst/GraphObjects.h"
@@ -16,6 +17,7 @@ using QuartzTypeLib::E_FAIL;
 namespace {
 
 std::atomic<int> livePipelines{0};
+std::chrono::milliseconds noPictureLimit = GstFilgraph::kNoPictureLimit;
 
 void OnPipelineFinalized(gpointer, GObject*) {
     --livePipelines;
@@ -85,24 +87,57 @@ std::shared_ptr<GstFilgraph> GstFilgraph::Create() {
     return graph;
 }
 
+void GstFilgraph::SetNoPictureLimitForTests(std::chrono::milliseconds limit) {
+    noPictureLimit = limit;
+}
+
 void GstFilgraph::Attach() {
-    events_->Attach(pipeline_.get(), [weak = weak_from_this()] {
+    busWatch_ = std::make_unique<BusWatch>(pipeline_.get(), mailbox_, [weak = weak_from_this()] {
         if (auto graph = weak.lock()) gst_bin_recalculate_latency(GST_BIN(graph->pipeline_.get()));
     });
-    frames_->SetReceiver([weak = weak_from_this()](const QImage& frame) {
+    mailbox_->SetFrameReceiver([weak = weak_from_this()](const QImage& frame) {
         if (auto graph = weak.lock(); graph && graph->window_) graph->window_->SetFrame(frame);
     });
+    WatchForPictures();
 }
 
 GstFilgraph::~GstFilgraph() {
+    pictureWatchdog_.stop();
+    ReturnHeldBuffers();
     // NULL joins the streaming threads. They never wait for the GUI thread (frames and errors
     // reach it by queued calls that are dropped once this graph is gone), so this cannot block.
     gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
-    events_->Detach();
-    frames_->Clear();
+    busWatch_.reset();
+    mailbox_->ClearFrame();
     delete window_.data();
     filters_.clear();
     pipeline_.reset();
+}
+
+void GstFilgraph::WatchForPictures() {
+    pictureWatchdog_.setInterval(
+        std::min<std::chrono::milliseconds>(noPictureLimit / 4, std::chrono::seconds(1)));
+    QObject::connect(&pictureWatchdog_, &QTimer::timeout, [this] {
+        // Paused graphs deliver nothing by design; the clock restarts when they run again. A live
+        // graph whose camera sends nothing never completes its change to PLAYING: the target
+        // state counts.
+        if (GST_STATE_TARGET(pipeline_.get()) != GST_STATE_PLAYING ||
+            mailbox_->SinceProgress() < noPictureLimit)
+            return;
+        Log("no frame for %lld ms", static_cast<long long>(noPictureLimit.count()));
+        mailbox_->PutFailure(
+            {QuartzTypeLib::FailureCause::NoPicture, "the camera sends no picture"});
+        pictureWatchdog_.stop();
+    });
+}
+
+// A camera's buffer pool stops, and lets go of the device, only once all its buffers are back.
+// The renderer's newest frame and the picture on screen are views of a buffer (of the camera's
+// own pool when it delivers the renderer's format): both let go of it before the graph stops, and
+// the picture on screen becomes a copy of its own.
+void GstFilgraph::ReturnHeldBuffers() {
+    mailbox_->ClearFrame();
+    if (window_ && !window_->Frame().isNull()) window_->SetFrame(window_->Frame().copy());
 }
 
 bool GstFilgraph::IsStopped() const {
@@ -123,7 +158,7 @@ std::shared_ptr<FilterInstance> GstFilgraph::AddFilter(const FilterRecipe& recip
     if (!gst_bin_add(GST_BIN(pipeline_.get()), filter->Bin()))
         Fail(E_FAIL, "the filter " + recipe.name + " could not be added to the graph");
     gst_element_sync_state_with_parent(filter->Bin());
-    if (GstElement* sink = filter->AppSink()) frames_->AttachTo(sink);
+    if (GstElement* sink = filter->AppSink()) DeliverSamples(sink, mailbox_);
     filters_.push_back(filter);
     return filter;
 }
@@ -153,12 +188,17 @@ void GstFilgraph::Disconnect(GstPad* pin) {
 void GstFilgraph::ChangeState(GstState state, const char* what) {
     if (gst_element_set_state(pipeline_.get(), state) != GST_STATE_CHANGE_FAILURE) return;
     // The failure is raised here; the errors it posted are not reported again.
-    events_->StartNewRun();
-    std::string reason = events_->LastError();
+    mailbox_->FailureRaised();
+    std::string reason = busWatch_->LastError();
     Fail(E_FAIL, std::string("the graph cannot ") + what + (reason.empty() ? "" : ": " + reason));
 }
 
 void GstFilgraph::Run() {
+    if (IsStopped())
+        mailbox_->BeginRun();
+    else
+        mailbox_->Resumed();
+    pictureWatchdog_.start();
     ChangeState(GST_STATE_PLAYING, "run");
 }
 
@@ -167,9 +207,11 @@ void GstFilgraph::Pause() {
 }
 
 void GstFilgraph::Stop() {
+    pictureWatchdog_.stop();
+    // Errors of the run that ends are moot now.
+    mailbox_->EndRun();
+    ReturnHeldBuffers();
     ChangeState(GST_STATE_READY, "stop");
-    // Errors of the run that ended are moot now.
-    events_->StartNewRun();
 }
 
 std::int32_t GstFilgraph::GetState(std::int32_t timeoutMs) {
@@ -181,7 +223,7 @@ std::int32_t GstFilgraph::GetState(std::int32_t timeoutMs) {
     // ASYNC: still changing, `current` is the state the graph is still in. NO_PREROLL: a live
     // graph in PAUSED, which cannot cue a frame but has reached the state.
     if (result == GST_STATE_CHANGE_FAILURE) {
-        std::string reason = events_->LastError();
+        std::string reason = busWatch_->LastError();
         Fail(E_FAIL,
              "the graph failed to change its state" + (reason.empty() ? "" : ": " + reason));
     }
@@ -250,7 +292,7 @@ std::int32_t GstFilgraph::VideoHeight() {
 }
 
 void GstFilgraph::GetCurrentImage(std::int32_t& bufferSize, void* buffer) {
-    QImage frame = frames_->Newest();
+    QImage frame = mailbox_->Newest();
     if (frame.isNull()) Fail(E_FAIL, "no frame has arrived from the camera yet");
     std::int64_t needed = PackedDibSize(frame);
     if (needed > INT32_MAX) Fail(QuartzTypeLib::E_OUTOFMEMORY, "the frame is too large");
@@ -264,7 +306,15 @@ void GstFilgraph::GetCurrentImage(std::int32_t& bufferSize, void* buffer) {
 }
 
 void GstFilgraph::SetErrorHandler(ErrorHandler handler) {
-    events_->SetErrorHandler(std::move(handler));
+    mailbox_->SetErrorHandler(std::move(handler));
+}
+
+bool GstFilgraph::WaitForPicture(std::int32_t timeoutMs) {
+    return mailbox_->WaitForPicture(std::chrono::milliseconds(std::max(timeoutMs, 0)));
+}
+
+std::optional<QuartzTypeLib::GraphFailure> GstFilgraph::RunFailure() {
+    return mailbox_->RunFailure();
 }
 
 }  // namespace gstplatform

@@ -7,13 +7,15 @@
 #include <gst/gst.h>
 
 #include <QPointer>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/gst/BusWatch.h"
 #include "platform/gst/FilterInstance.h"
-#include "platform/gst/FrameMailbox.h"
-#include "platform/gst/GraphEvents.h"
+#include "platform/gst/GraphMailbox.h"
 #include "platform/gst/GstPtr.h"
 #include "platform/qt/VideoWindow.h"
 #include "platform/quartz/QuartzTypeLib.h"
@@ -61,6 +63,12 @@ public:
 
     // IGraphEvents
     void SetErrorHandler(ErrorHandler handler) override;
+    bool WaitForPicture(std::int32_t timeoutMs) override;
+    std::optional<QuartzTypeLib::GraphFailure> RunFailure() override;
+
+    // How long a running graph may go without a frame before its run fails with NoPicture.
+    static constexpr std::chrono::seconds kNoPictureLimit{10};
+    static void SetNoPictureLimitForTests(std::chrono::milliseconds limit);
 
     // For the filter and pin objects of this graph.
     std::shared_ptr<FilterInstance> AddFilter(const FilterRecipe& recipe);
@@ -69,7 +77,7 @@ public:
 
     GstElement* Pipeline() const { return pipeline_.get(); }
     // The renderer's newest frame, a null image before the first one. Any thread.
-    QImage NewestFrame() const { return frames_->Newest(); }
+    QImage NewestFrame() const { return mailbox_->Newest(); }
     // The video widget while it exists (made by the first IVideoWindow setter).
     qtplatform::VideoWindow* Window() const { return window_.data(); }
 
@@ -89,11 +97,15 @@ private:
     std::shared_ptr<FilterInstance> FilterOfPad(GstPad* pad) const;
     qtplatform::VideoWindow& EnsureWindow();
     void ApplyWindow();
+    void WatchForPictures();
+    void ReturnHeldBuffers();
 
     ElementPtr pipeline_;
     std::vector<std::shared_ptr<FilterInstance>> filters_;
-    std::shared_ptr<FrameMailbox> frames_ = std::make_shared<FrameMailbox>();
-    std::shared_ptr<GraphEvents> events_ = std::make_shared<GraphEvents>();
+    std::shared_ptr<GraphMailbox> mailbox_ = MakeGraphMailbox();
+    std::unique_ptr<BusWatch> busWatch_;
+    // Checks once a second that a running graph still delivers frames.
+    QTimer pictureWatchdog_;
 
     QPointer<qtplatform::VideoWindow> window_;
     std::int32_t fullScreenMode_ = 0;

@@ -9,7 +9,7 @@ qtplatform::VideoWindow& GstFilgraph::EnsureWindow() {
     if (!window_) {
         window_ = new qtplatform::VideoWindow(nullptr);
         window_->hide();
-        QImage newest = frames_->Newest();
+        QImage newest = mailbox_->Newest();
         if (!newest.isNull()) window_->SetFrame(newest);
     }
     return *window_;

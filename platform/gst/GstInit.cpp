@@ -15,6 +15,12 @@ void EnsureGstInitialized() {
     static bool initialized = false;
     static std::string failure;
     std::call_once(once, [] {
+        // GStreamer 1.22's v4l2src "orphans" its buffer pool when it stops a camera whose driver
+        // allows it (uvcvideo does), and the orphaned pool is never freed: each stop then leaves
+        // the device open with its buffers, and the next start finds the camera busy. Draining
+        // the pool instead releases everything once the buffers are back, which the graph sees
+        // to before it stops.
+        g_setenv("GST_V4L2_FORCE_DRAIN", "1", FALSE);
         GError* raw = nullptr;
         initialized = gst_init_check(nullptr, nullptr, &raw);
         ErrorPtr error(raw);

@@ -18,6 +18,9 @@ constexpr Size kCommonSizes[] = {{160, 120},  {320, 240},  {640, 480},  {800, 60
                                  {1024, 768}, {1280, 720}, {1280, 960}, {1920, 1080}};
 // Offered from inside a frame-rate range, besides its top rate.
 constexpr int kCommonRates[] = {5, 10, 15, 20, 25, 30, 60};
+// No webcam streams faster. A camera that lists no frame intervals is reported with the range
+// [0, 2147483647] fps; its top is no rate anybody can choose.
+constexpr double kHighestRealRate = 240.0;
 
 // The values of an int field that holds an int, a list of ints or an int range.
 std::vector<int> IntChoices(const GValue* value, bool widthNotHeight) {
@@ -70,10 +73,10 @@ std::vector<Rate> RateChoices(const GValue* value) {
         const GValue* high = gst_value_get_fraction_range_max(value);
         int highN = gst_value_get_fraction_numerator(high);
         int highD = gst_value_get_fraction_denominator(high);
-        AddRate(out, highN, highD);
         double lowRate = double(gst_value_get_fraction_numerator(low)) /
                          std::max(1, gst_value_get_fraction_denominator(low));
         double highRate = double(highN) / std::max(1, highD);
+        if (highRate <= kHighestRealRate) AddRate(out, highN, highD);
         for (int rate : kCommonRates)
             if (rate >= lowRate && rate <= highRate) AddRate(out, rate, 1);
     }

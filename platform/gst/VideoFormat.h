@@ -37,8 +37,9 @@ struct VideoFormat {
 };
 
 // The discrete formats that caps describe (as a camera reports them): lists are expanded,
-// size ranges give the common sizes inside them, frame-rate ranges their top rate and the common
-// rates inside them. Caps other than raw video and JPEG are skipped. No duplicates, caps order.
+// size ranges give the common sizes inside them, frame-rate ranges their top rate (when a camera
+// can really reach it) and the common rates inside them. Caps other than raw video and JPEG are
+// skipped. No duplicates, caps order.
 std::vector<VideoFormat> FormatsFromCaps(const GstCaps* caps);
 
 // The format a camera starts with when the user chose none: the largest size up to 1920x1080

@@ -34,6 +34,9 @@ class DeviceEnumerator {
 public:
     virtual ~DeviceEnumerator() = default;
     virtual std::shared_ptr<DeviceCollection> EnumerateCategory(const std::string& category) = 0;
+    // Calls `changed` on the GUI thread, from the event loop, each time a device of the category
+    // comes or goes, for as long as this enumerator exists.
+    virtual void WatchCategory(const std::string& category, std::function<void()> changed) = 0;
 };
 
 class PinPropertyPage {

@@ -14,29 +14,45 @@ constexpr double kTwipsPerInch = 1440.0;
 
 double LogicalDpi(bool horizontal) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    double dpi = screen ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY())
-                        : 96.0;
+    double dpi = screen
+                     ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY())
+                     : 96.0;
     return dpi > 0 ? dpi : 96.0;
 }
 }  // namespace
 
 void QtToolkit::MessageBox(const std::string& text, toolkit::MessageIcon icon) {
+    // What the user was told stays readable in the terminal after the box is closed.
+    std::string oneLine = text;
+    for (std::size_t at; (at = oneLine.find("\r\n")) != std::string::npos;)
+        oneLine.replace(at, 2, " ");
+    std::fprintf(stderr, "stillframe: message: %s\n", oneLine.c_str());
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(toolkit::kApplicationTitle);
     // Messages keep CR LF line ends; Qt lays out plain text by LF alone.
     box.setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setTextFormat(Qt::PlainText);
     switch (icon) {
-        case toolkit::MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case toolkit::MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case toolkit::MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case toolkit::MessageIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case toolkit::MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case toolkit::MessageIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
 
-double QtToolkit::TwipsPerPixelX() { return kTwipsPerInch / LogicalDpi(true); }
-double QtToolkit::TwipsPerPixelY() { return kTwipsPerInch / LogicalDpi(false); }
+double QtToolkit::TwipsPerPixelX() {
+    return kTwipsPerInch / LogicalDpi(true);
+}
+double QtToolkit::TwipsPerPixelY() {
+    return kTwipsPerInch / LogicalDpi(false);
+}
 
 std::string QtToolkit::ProgramFolder() {
     return QCoreApplication::applicationDirPath().toStdString();

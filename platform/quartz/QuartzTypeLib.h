@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,13 +121,37 @@ public:
     virtual void SetVisible(std::int32_t visible) = 0;
 };
 
-// Failures that a graph reports after it was set running (a camera unplugged, a format refused
-// while negotiating). Delivered on the GUI thread, once per failure.
+// Why a graph's run failed, as far as the platform can tell; the windows say it in plain words.
+enum class FailureCause {
+    Unknown,
+    Busy,          // another program uses the camera
+    NotConnected,  // the camera is gone: unplugged, or never there
+    NoPermission,  // the user may not open the camera
+    NoPicture,     // the camera runs but sends no frames
+    NoBandwidth,   // the USB bus cannot carry the chosen format
+    Ended,         // the camera ended its stream
+};
+
+struct GraphFailure {
+    FailureCause cause = FailureCause::Unknown;
+    std::string reason;  // the platform's own words, for the log
+};
+
+// How a graph tells the GUI thread what its streaming threads saw. A run lasts from Run on a
+// stopped graph to the next Stop; only its first failure counts (what follows is its echo).
 class IGraphEvents {
 public:
     virtual ~IGraphEvents() = default;
-    using ErrorHandler = std::function<void(const std::string& reason)>;
+    using ErrorHandler = std::function<void(const GraphFailure& failure)>;
+    // `handler` runs on the GUI thread from the event loop, never inside a call into the graph,
+    // at most once per run: for a failure that no call has raised already. It may release the
+    // graph.
     virtual void SetErrorHandler(ErrorHandler handler) = 0;
+    // Waits at most `timeoutMs` for the run's first frame to reach the renderer: true once it
+    // has. Throws ComError(E_FAIL) once the run has failed (RunFailure says why).
+    virtual bool WaitForPicture(std::int32_t timeoutMs) = 0;
+    // The first failure of the current run, if it failed.
+    virtual std::optional<GraphFailure> RunFailure() = 0;
 };
 
 // COM-style interface query: the same object seen through another of its interfaces.

@@ -1,4 +1,5 @@
 // The main window's start-up and camera-menu commands as before-state, command, after-state.
+#include <chrono>
 #include <functional>
 
 #include "app/Messages.h"
@@ -26,6 +27,14 @@ std::string Failed(const char* name, int code) {
     return std::string("Selected camera failed, may not be connected:\r\n\r\n") + name +
            "\r\n\r\nBuildGraph error " + std::to_string(code);
 }
+
+constexpr const char* kBusyLine =
+    "\r\n\r\nThe camera is in use by another program (a video call, a browser tab, another camera "
+    "program). Close that program, then start the camera again.";
+constexpr const char* kUnpluggedLine =
+    "\r\n\r\nThe camera is not connected: it was unplugged or switched off.";
+const QuartzTypeLib::GraphFailure kBusy{QuartzTypeLib::FailureCause::Busy,
+                                        "Device '/dev/video1' is busy"};
 
 struct Message {
     std::string text;
@@ -281,15 +290,42 @@ const CommandCase kCases[] = {
      kTwoRunning0,
      kAll,
      [](MainWindowFixture&) {
-         ASSERT_TRUE(fakes::PostGraphError("device unplugged"));
+         ASSERT_TRUE(
+             fakes::PostGraphError("device unplugged", QuartzTypeLib::FailureCause::NotConnected));
          QCoreApplication::processEvents();
      },
      "Cam A | Cam B / remove",
      -1,
      false,
      kTwoIdle,
-     {{Failed("Cam A", DSPreview::kGraphFailed), Icon::Information}},
+     {{Failed("Cam A", DSPreview::kGraphFailed) + kUnpluggedLine, Icon::Information}},
      true},
+    // A camera another program streams fails its start: it is not added, and the camera that
+    // ran before runs again.
+    {"ABusyCameraFromTheAddDialogIsNotAdded",
+     kOneRunning,
+     kAll,
+     [](MainWindowFixture& f) {
+         f.graph->startFailures["Cam B"] = kBusy;
+         f.AddCamera("Cam B");
+     },
+     "Cam A[x-] / filter stop remove / snap / snap+save",
+     0,
+     true,
+     kOneRunning,
+     {{DidNotStart("Cam B", DSPreview::kStartFailed) + kBusyLine, Icon::Information}}},
+    {"ABusyCameraFromTheStartMenuGivesWayToThePreviousOne",
+     kTwoRunning0,
+     kAll,
+     [](MainWindowFixture& f) {
+         f.graph->startFailures["Cam B"] = kBusy;
+         f.ClickCamera(1);
+     },
+     "Cam A[x-] | Cam B / filter stop remove / snap / snap+save",
+     0,
+     true,
+     kTwoRunning0,
+     {{DidNotStart("Cam B", DSPreview::kStartFailed) + kBusyLine, Icon::Information}}},
     {"AFailedCameraCanBeStartedAgain",
      kTwoRunning0,
      {"Cam B"},
@@ -338,6 +374,87 @@ TEST_P(MainWindowCommands, LeaveTheWindowAsDesigned) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MainWindowCommands, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST(MainWindowEvents, ARememberedCameraInUseElsewhereIsReportedAtStartUp) {
+    MainWindowFixture f;
+    f.graph->startFailures["Cam A"] = kBusy;
+    f.Start(std::string(kTwoRunning0));
+    EXPECT_EQ(f.MenuState(), "Cam A | Cam B / remove");
+    EXPECT_EQ(f.graph->graphsAlive, 0) << "the busy camera's graph is released at once";
+    EXPECT_EQ(ReadBytes("Settings.txt"), kTwoIdle);
+    ASSERT_EQ(f.toolkit->messages.size(), 1u);
+    EXPECT_EQ(f.toolkit->messages[0].text, Failed("Cam A", DSPreview::kStartFailed) + kBusyLine);
+}
+
+// Runs the event loop until `done` or 2 s have passed.
+bool ProcessEventsUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+struct ReplugCase {
+    const char* what;
+    std::function<void(MainWindowFixture&)> meanwhile;  // after the unplug, before the return
+    bool startsAgain;
+};
+
+class UnpluggedCamera : public ::testing::TestWithParam<ReplugCase> {};
+
+TEST_P(UnpluggedCamera, StartsAgainWhenItReturnsUnlessTheUserMovedOn) {
+    MainWindowFixture f;
+    f.Start(std::string(kTwoRunning0));
+    // The device comes back while the failure message is still open.
+    f.toolkit->onMessage = [&](const auto&) {
+        f.helper->devices = {"Cam B"};
+        f.helper->DevicesChanged();  // another camera came or went: nothing to do
+        f.helper->devices = {"Cam A", "Cam B"};
+        f.helper->DevicesChanged();
+        EXPECT_EQ(f.form->CurrentCamera, -1) << "nothing starts under the message";
+    };
+    ASSERT_TRUE(fakes::PostGraphError("gone", QuartzTypeLib::FailureCause::NotConnected));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.toolkit->messages.size(), 1u);
+    f.toolkit->onMessage = nullptr;
+    GetParam().meanwhile(f);
+
+    const bool started = ProcessEventsUntil([&] { return f.form->CurrentCamera == 0; });
+
+    EXPECT_EQ(started, GetParam().startsAgain);
+    if (GetParam().startsAgain) {
+        EXPECT_EQ(f.MenuState(), "Cam A[x-] | Cam B / filter stop remove / snap / snap+save");
+        EXPECT_EQ(ReadBytes("Settings.txt"), kTwoRunning0);
+        EXPECT_EQ(f.toolkit->messages.size(), 1u);
+    }
+    f.helper->DevicesChanged();  // a later plug-in starts nothing either way
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.toolkit->messages.size(), 1u);
+}
+
+const ReplugCase kReplugCases[] = {
+    {"NothingDoneMeanwhile", [](MainWindowFixture&) {}, true},
+    {"AnotherCameraStartedAndStopped",
+     [](MainWindowFixture& f) {
+         f.ClickCamera(1);
+         f.Click(MenuItem::Stop);
+     },
+     false},
+    {"ListRemoved", [](MainWindowFixture& f) { f.Click(MenuItem::Remove); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Replug, UnpluggedCamera, ::testing::ValuesIn(kReplugCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(MainWindowEvents, ACameraThatFailedForAnotherReasonIsNotStartedByItself) {
+    MainWindowFixture f;
+    f.Start(std::string(kTwoRunning0));
+    ASSERT_TRUE(fakes::PostGraphError("no frames", QuartzTypeLib::FailureCause::NoPicture));
+    QCoreApplication::processEvents();
+    f.helper->DevicesChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.form->CurrentCamera, -1);
+}
 
 TEST(MainWindowEvents, PinPagesAreShownWhileTheOptionIsSet) {
     MainWindowFixture f;

@@ -1,10 +1,13 @@
 #include "tests/doubles/FakeGraph.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/quartz/RunMailbox.h"
 
 namespace fakes {
 
@@ -80,6 +83,16 @@ public:
     void Run() override {
         script_->log.push_back("Run");
         if (script_->runFails != S_OK) throw ComError(script_->runFails, "FakeGraph", "Run failed");
+        if (target_ == State_Stopped) {
+            mailbox_->BeginRun();
+            // What the camera's streaming thread would report soon after the start.
+            if (!filterNames_.empty())
+                if (auto failure = script_->startFailures.find(filterNames_.front());
+                    failure != script_->startFailures.end())
+                    mailbox_->PutFailure(failure->second);
+            picturePollsLeft_ = script_->picturePolls;
+            if (picturePollsLeft_ == 0) mailbox_->PutFrame(1);
+        }
         Head(State_Running);
     }
     void Pause() override {
@@ -88,6 +101,7 @@ public:
     }
     void Stop() override {
         script_->log.push_back("Stop");
+        mailbox_->EndRun();
         Head(State_Stopped);
     }
     std::int32_t GetState(std::int32_t timeoutMs) override {
@@ -141,12 +155,18 @@ public:
     // IGraphEvents
     void SetErrorHandler(ErrorHandler handler) override {
         script_->errorHandlerSet = static_cast<bool>(handler);
-        errorHandler_ = std::move(handler);
+        mailbox_->SetErrorHandler(std::move(handler));
     }
+    bool WaitForPicture(std::int32_t) override {
+        if (picturePollsLeft_ > 0 && --picturePollsLeft_ == 0) mailbox_->PutFrame(1);
+        return mailbox_->WaitForPicture(std::chrono::milliseconds(0));
+    }
+    std::optional<GraphFailure> RunFailure() override { return mailbox_->RunFailure(); }
 
-    bool PostError(const std::string& reason) {
-        if (!errorHandler_) return false;
-        errorHandler_(reason);
+    // As a streaming thread reports a failure: into the mailbox, drained from the event loop.
+    bool PostError(const GraphFailure& failure) {
+        if (!script_->errorHandlerSet) return false;
+        mailbox_->PutFailure(failure);
         return true;
     }
 
@@ -177,7 +197,13 @@ private:
     int pollsLeft_ = 0;
     GraphSnapshot window_{{}, 0, 0, 0, 0, 0, 0x06CF0000, 0, 0, 0};
     std::vector<std::string> filterNames_;
-    ErrorHandler errorHandler_;
+    // Frames are counted, not kept: nothing above the graph sees them.
+    std::shared_ptr<RunMailbox<int>> mailbox_ =
+        std::make_shared<RunMailbox<int>>([](std::function<void()> call) {
+            if (QCoreApplication* application = QCoreApplication::instance())
+                QMetaObject::invokeMethod(application, std::move(call), Qt::QueuedConnection);
+        });
+    int picturePollsLeft_ = 0;
 };
 
 namespace {
@@ -222,9 +248,9 @@ std::optional<GraphSnapshot> LastGraph() {
     return std::nullopt;
 }
 
-bool PostGraphError(const std::string& reason) {
+bool PostGraphError(const std::string& reason, FailureCause cause) {
     auto graph = Last().lock();
-    return graph && graph->PostError(reason);
+    return graph && graph->PostError({cause, reason});
 }
 
 std::vector<FilterSpec> StandardRegistry(const std::vector<std::string>& cameras) {

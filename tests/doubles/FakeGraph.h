@@ -5,6 +5,7 @@
 // installs it; every graph manager created afterwards follows it and logs each call in order.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -37,6 +38,11 @@ struct GraphScript {
     QuartzTypeLib::HRESULT runFails = QuartzTypeLib::S_OK;
     // GetState sleeps for its time-out on every poll that does not complete.
     bool pollsTakeTheirTimeout = false;
+    // WaitForPicture calls after a start before the first frame arrives; -1: it never does.
+    int picturePolls = 0;
+    // The failure a camera's start runs into right after Run, as a busy or vanished camera does,
+    // by the name of the graph's first filter.
+    std::map<std::string, QuartzTypeLib::GraphFailure> startFailures;
 
     // What GetCurrentImage copies (a packed DIB, or any bytes a test wants to feed).
     std::vector<std::uint8_t> frame;
@@ -75,9 +81,11 @@ void InstallFakeGraph(const std::shared_ptr<GraphScript>& script);
 // The last graph created while it is alive, or nullopt.
 std::optional<GraphSnapshot> LastGraph();
 
-// Posts a failure on the last graph, as a running graph does when its camera is unplugged.
-// Returns false when no graph is alive or no handler is set.
-bool PostGraphError(const std::string& reason);
+// Posts a failure on the last graph, as a running graph's streaming thread does when its camera
+// is unplugged; it reaches the handler from the event loop. Returns false when no graph is alive
+// or no handler is set.
+bool PostGraphError(const std::string& reason,
+                    QuartzTypeLib::FailureCause cause = QuartzTypeLib::FailureCause::Unknown);
 
 // The standard filters a working system lists, after the given cameras (each with "Capture").
 std::vector<FilterSpec> StandardRegistry(const std::vector<std::string>& cameras);

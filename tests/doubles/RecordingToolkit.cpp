@@ -32,10 +32,15 @@ private:
 
 class FakeDeviceEnumerator : public Helper::DeviceEnumerator {
 public:
-    explicit FakeDeviceEnumerator(std::shared_ptr<HelperScript> script) : script_(std::move(script)) {}
-    std::shared_ptr<Helper::DeviceCollection> EnumerateCategory(const std::string& category) override {
+    explicit FakeDeviceEnumerator(std::shared_ptr<HelperScript> script)
+        : script_(std::move(script)) {}
+    std::shared_ptr<Helper::DeviceCollection> EnumerateCategory(
+        const std::string& category) override {
         script_->log.push_back("EnumerateCategory " + category);
         return std::make_shared<FakeDeviceCollection>(script_->devices);
+    }
+    void WatchCategory(const std::string&, std::function<void()> changed) override {
+        script_->deviceWatchers.push_back(std::move(changed));
     }
 
 private:

@@ -47,6 +47,11 @@ struct HelperScript {
     std::vector<std::string> log;
     // Runs inside ShowPages (a modal page that is open).
     std::function<void()> onShowPages;
+    // What WatchCategory was given; DevicesChanged calls them, as a device coming or going does.
+    std::vector<std::function<void()>> deviceWatchers;
+    void DevicesChanged() {
+        for (auto& watcher : std::vector(deviceWatchers)) watcher();
+    }
 };
 
 void InstallFakeHelper(const std::shared_ptr<HelperScript>& script);

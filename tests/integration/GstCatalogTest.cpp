@@ -13,6 +13,12 @@ using gstplatform::VideoFormat;
 
 namespace {
 
+std::vector<std::string> AvailableCameraNames() {
+    std::vector<std::string> names;
+    for (const auto& camera : gstplatform::AvailableCameras()) names.push_back(camera.name);
+    return names;
+}
+
 class GstCatalog : public ::testing::Test {
 protected:
     void SetUp() override { InstallBackend(); }
@@ -20,7 +26,7 @@ protected:
 
 TEST_F(GstCatalog, RegisteredFiltersListCamerasThenTheStandardFiltersOnEveryCall) {
     auto graph = CreateFilgraphManager();
-    std::vector<std::string> cameras = gstplatform::CameraNames();
+    std::vector<std::string> cameras = AvailableCameraNames();
     ASSERT_EQ(cameras.back(), kTestCamera);
     std::vector<std::string> expected = cameras;
     for (const char* name : {"AVI Decompressor", "Color Space Converter", "Video Renderer"})
@@ -44,7 +50,7 @@ TEST_F(GstCatalog, DeviceEnumerationListsTheSameCamerasAndNothingForOtherCategor
     for (auto& item :
          enumerator->EnumerateCategory("{860BB310-5D01-11D0-BD3B-00A0C911CE86}")->Items())
         names.push_back(item->DeviceName());
-    EXPECT_EQ(names, gstplatform::CameraNames());
+    EXPECT_EQ(names, AvailableCameraNames());
     EXPECT_TRUE(
         enumerator->EnumerateCategory("{33D9A762-90C8-11D0-BD43-00A0C911CE86}")->Items().empty());
     EXPECT_TRUE(enumerator->EnumerateCategory("")->Items().empty());
@@ -71,6 +77,12 @@ TEST(UniqueNames, SharedDisplayNamesAreNumberedInBusPathOrder) {
          {{"Cam", "usb-3"}, {"Other", "usb-1"}, {"Cam", "usb-2"}, {"Cam", "usb-1"}},
          {"Cam", "Cam #2", "Cam #3", "Other"},
          {3, 2, 0, 1}},
+        {"port numbers count as numbers",
+         {{"USB Camera", "pci-0000:00:14.0-usb-0:10:1.0"},
+          {"USB Camera", "pci-0000:00:14.0-usb-0:2:1.0"},
+          {"USB Camera", "pci-0000:00:14.0-usb-0:1.4:1.0"}},
+         {"USB Camera", "USB Camera #2", "USB Camera #3"},
+         {2, 1, 0}},
         {"names differ in case only", {{"cam", "b"}, {"Cam", "a"}}, {"cam", "Cam"}, {0, 1}},
         {"nothing", {}, {}, {}},
     };
@@ -98,6 +110,9 @@ TEST(VideoFormats, CameraCapsBecomeDiscreteFormats) {
          "30/1 ]",
          {"320x240@30/1:YUY2", "320x240@20/1:YUY2", "320x240@25/1:YUY2", "640x480@30/1:YUY2",
           "640x480@20/1:YUY2", "640x480@25/1:YUY2"}},
+        {"video/x-raw, format=YUY2, width=640, height=480, framerate=[ 0/1, 2147483647/1 ]",
+         {"640x480@5/1:YUY2", "640x480@10/1:YUY2", "640x480@15/1:YUY2", "640x480@20/1:YUY2",
+          "640x480@25/1:YUY2", "640x480@30/1:YUY2", "640x480@60/1:YUY2"}},
         {"video/x-h264, width=640, height=480, framerate=30/1", {}},
         {"video/x-raw(memory:DMABuf), format=NV12, width=640, height=480, framerate=30/1", {}},
         {"ANY", {}},

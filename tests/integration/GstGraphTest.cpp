@@ -216,9 +216,9 @@ TEST_F(GstGraph, AnErrorReachesTheHandlerOnceAndANewGraphWorks) {
     QPointer<QWidget> video;
     {
         Chain chain = BuildChain();
-        QueryInterface<IGraphEvents>(chain.graph)->SetErrorHandler([&](const std::string& why) {
+        QueryInterface<IGraphEvents>(chain.graph)->SetErrorHandler([&](const GraphFailure& failure) {
             ++reports;
-            reason = why;
+            reason = failure.reason;
         });
         auto window = QueryInterface<IVideoWindow>(chain.graph);
         window->SetOwner(toolkit::HandleOf(&owner));

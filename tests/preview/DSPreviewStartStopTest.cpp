@@ -6,6 +6,8 @@
 
 namespace {
 
+using QuartzTypeLib::FailureCause;
+
 struct SizeCase {
     const char* label;
     std::int32_t videoWidth, videoHeight;
@@ -135,17 +137,53 @@ protected:
     std::vector<std::string> reported;
 };
 
-TEST_F(GraphErrorTest, EachPostedFailureIsReportedOnceFromTheEventLoop) {
-    ASSERT_TRUE(fakes::PostGraphError("camera unplugged"));
-    ASSERT_TRUE(fakes::PostGraphError("format refused"));
+TEST_F(GraphErrorTest, OnlyARunsFirstFailureIsReportedAndFromTheEventLoop) {
+    ASSERT_TRUE(fakes::PostGraphError("camera unplugged", FailureCause::NotConnected));
+    ASSERT_TRUE(fakes::PostGraphError("internal data stream error"));
     EXPECT_TRUE(reported.empty());
 
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(reported, (std::vector<std::string>{"800 camera unplugged", "800 format refused"}));
+    EXPECT_EQ(reported, (std::vector<std::string>{"800 camera unplugged"}));
+    EXPECT_EQ(preview->Failure().cause, FailureCause::NotConnected);
     EXPECT_TRUE(preview->HasGraph());
     EXPECT_TRUE(LogSince(0, {"Stop"}).empty());
+
+    // A new run of a new graph reports its own first failure.
+    preview->StopCamera();
+    ASSERT_TRUE(preview->StartCamera(kCamera));
+    ASSERT_TRUE(fakes::PostGraphError("no frames", FailureCause::NoPicture));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reported.back(), "800 no frames");
+}
+
+TEST_F(PreviewFixture, AStartThatFailsBeforeItsFirstPictureIsAFailedStart) {
+    script->startFailures[kCamera] = {FailureCause::Busy, "Device '/dev/video0' is busy"};
+    int graphErrors = 0;
+    QObject::connect(preview.get(), &DSPreview::GraphError, [&] { ++graphErrors; });
+
+    EXPECT_FALSE(preview->StartCamera(kCamera));
+
+    EXPECT_EQ(preview->Error, DSPreview::kStartFailed);
+    EXPECT_EQ(preview->Failure().cause, FailureCause::Busy);
+    EXPECT_EQ(preview->Failure().reason, "Device '/dev/video0' is busy");
+    EXPECT_FALSE(preview->HasGraph());
+    EXPECT_EQ(script->graphsAlive, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(graphErrors, 0) << "a failed start is not reported a second time";
+}
+
+TEST_F(PreviewFixture, StartWaitsForThePictureButNotForeverForASlowCamera) {
+    script->picturePolls = 5;
+    ASSERT_TRUE(preview->StartCamera(kCamera));
+    EXPECT_EQ(preview->Error, 0);
+
+    preview->StopCamera();
+    script->picturePolls = -1;
+    preview->SetStartWaitLimit(std::chrono::milliseconds(50));
+    EXPECT_TRUE(preview->StartCamera(kCamera)) << "a slow camera counts as started";
+    EXPECT_TRUE(preview->HasGraph());
 }
 
 TEST_F(GraphErrorTest, FailureOfAStoppedGraphIsNotReported) {

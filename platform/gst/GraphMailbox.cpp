@@ -1,4 +1,4 @@
-#include "platform/gst/FrameMailbox.h"
+#include "platform/gst/GraphMailbox.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -23,7 +23,7 @@ void UnmapFrame(void* mapped) {
 
 // Streaming thread.
 GstFlowReturn OnNewSample(GstAppSink* sink, gpointer user) {
-    auto* mailbox = static_cast<std::shared_ptr<FrameMailbox>*>(user);
+    auto& mailbox = *static_cast<std::shared_ptr<GraphMailbox>*>(user);
     SamplePtr sample(gst_app_sink_pull_sample(sink));
     if (!sample) return GST_FLOW_OK;
     GstVideoInfo info;
@@ -43,57 +43,25 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer user) {
                  GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
                  GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32, &UnmapFrame,
                  mapped);
-    (*mailbox)->Put(std::move(image));
+    mailbox->PutFrame(std::move(image));
     return GST_FLOW_OK;
 }
 
 void DeleteMailboxReference(gpointer user) {
-    delete static_cast<std::shared_ptr<FrameMailbox>*>(user);
+    delete static_cast<std::shared_ptr<GraphMailbox>*>(user);
 }
 
 }  // namespace
 
-void FrameMailbox::AttachTo(GstElement* appSink) {
+std::shared_ptr<GraphMailbox> MakeGraphMailbox() {
+    return std::make_shared<GraphMailbox>(&PostToGuiThread);
+}
+
+void DeliverSamples(GstElement* appSink, const std::shared_ptr<GraphMailbox>& mailbox) {
     GstAppSinkCallbacks callbacks = {};
     callbacks.new_sample = &OnNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(appSink), &callbacks,
-                               new std::shared_ptr<FrameMailbox>(shared_from_this()),
-                               &DeleteMailboxReference);
-}
-
-QImage FrameMailbox::Newest() const {
-    std::lock_guard lock(mutex_);
-    return newest_;
-}
-
-void FrameMailbox::Clear() {
-    QImage dropped;
-    std::lock_guard lock(mutex_);
-    std::swap(dropped, newest_);
-}
-
-void FrameMailbox::Put(QImage frame) {
-    bool post = false;
-    {
-        std::lock_guard lock(mutex_);
-        std::swap(newest_, frame);  // the replaced frame is released after the lock
-        post = !deliveryPosted_;
-        deliveryPosted_ = true;
-    }
-    if (post)
-        PostToGuiThread([weak = weak_from_this()] {
-            if (auto mailbox = weak.lock()) mailbox->Deliver();
-        });
-}
-
-void FrameMailbox::Deliver() {
-    QImage frame;
-    {
-        std::lock_guard lock(mutex_);
-        deliveryPosted_ = false;
-        frame = newest_;
-    }
-    if (receiver_ && !frame.isNull()) receiver_(frame);
+                               new std::shared_ptr<GraphMailbox>(mailbox), &DeleteMailboxReference);
 }
 
 }  // namespace gstplatform

@@ -1,0 +1,169 @@
+#pragma once
+// The one boundary between a graph's streaming threads and the GUI thread. Streaming threads put
+// the newest frame and the first failure of the run here, under one lock, and request at most one
+// queued wake-up; the GUI thread drains it: the newest frame goes to the frame receiver (frames it
+// had no time for are dropped, never queued), and a failure that no call has raised yet goes to
+// the error handler, once per run. The GStreamer graph and the in-memory test graph both use it,
+// so the contract of IGraphEvents lives here only.
+//
+// Threads: members marked "GUI thread" are called on the thread that drains; the others on any.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "platform/quartz/QuartzTypeLib.h"
+
+namespace QuartzTypeLib {
+
+template <class Frame>
+class RunMailbox : public std::enable_shared_from_this<RunMailbox<Frame>> {
+public:
+    using Clock = std::chrono::steady_clock;
+    // Runs a call later on the GUI thread without waiting for it.
+    using Poster = std::function<void(std::function<void()>)>;
+
+    explicit RunMailbox(Poster post) : post_(std::move(post)) {}
+
+    // GUI thread: where drained frames and failures go. Either may be empty.
+    void SetFrameReceiver(std::function<void(const Frame&)> receiver) {
+        receiver_ = std::move(receiver);
+    }
+    void SetErrorHandler(IGraphEvents::ErrorHandler handler) { handler_ = std::move(handler); }
+
+    // GUI thread: a run begins (Run of a stopped graph): no picture and no failure yet.
+    void BeginRun() {
+        std::lock_guard lock(mutex_);
+        inRun_ = true;
+        hasPicture_ = false;
+        failure_.reset();
+        failureRaised_ = false;
+        lastProgress_ = Clock::now();
+    }
+    // GUI thread: the run ends (Stop). What the streaming threads still report is moot.
+    void EndRun() {
+        std::lock_guard lock(mutex_);
+        inRun_ = false;
+        failure_.reset();
+    }
+    // GUI thread: the graph runs again after a pause; the no-picture clock starts afresh.
+    void Resumed() {
+        std::lock_guard lock(mutex_);
+        lastProgress_ = Clock::now();
+    }
+    // GUI thread: a call has raised the run's failure to its caller; the handler stays quiet.
+    void FailureRaised() {
+        std::lock_guard lock(mutex_);
+        failureRaised_ = true;
+    }
+
+    std::optional<GraphFailure> RunFailure() const {
+        std::lock_guard lock(mutex_);
+        return failure_;
+    }
+
+    // True once the run has had a frame; false after `timeout` without one. Throws
+    // ComError(E_FAIL) once the run has failed.
+    bool WaitForPicture(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, timeout, [this] { return hasPicture_ || failure_.has_value(); });
+        if (failure_) {
+            failureRaised_ = true;
+            throw ComError(E_FAIL, "RunMailbox", "the graph failed: " + failure_->reason);
+        }
+        return hasPicture_;
+    }
+
+    // How long the run has gone without a frame (counted from its start or its last resume).
+    Clock::duration SinceProgress() const {
+        std::lock_guard lock(mutex_);
+        return Clock::now() - lastProgress_;
+    }
+
+    // The newest frame (a default Frame before the first one).
+    Frame Newest() const {
+        std::lock_guard lock(mutex_);
+        return newest_;
+    }
+    void ClearFrame() {
+        Frame dropped;
+        std::lock_guard lock(mutex_);
+        std::swap(dropped, newest_);  // released after the lock
+        frameFresh_ = false;
+    }
+
+    // A streaming thread's new frame.
+    void PutFrame(Frame frame) {
+        std::unique_lock lock(mutex_);
+        std::swap(newest_, frame);  // the replaced frame is released after the lock
+        frameFresh_ = true;
+        hasPicture_ = true;
+        lastProgress_ = Clock::now();
+        changed_.notify_all();
+        RequestWakeUp(lock);
+    }
+
+    // A failure seen by a streaming thread (or a watchdog). Only the first of a run counts.
+    void PutFailure(GraphFailure failure) {
+        std::unique_lock lock(mutex_);
+        if (!inRun_ || failure_) return;
+        failure_ = std::move(failure);
+        changed_.notify_all();
+        RequestWakeUp(lock);
+    }
+
+private:
+    void RequestWakeUp(std::unique_lock<std::mutex>& lock) {
+        if (wakeUpPosted_) return;
+        wakeUpPosted_ = true;
+        lock.unlock();
+        post_([weak = this->weak_from_this()] {
+            if (auto mailbox = weak.lock()) mailbox->Drain();
+        });
+    }
+
+    // GUI thread, from the event loop.
+    void Drain() {
+        Frame frame;
+        bool deliverFrame = false;
+        std::optional<GraphFailure> failure;
+        {
+            std::lock_guard lock(mutex_);
+            wakeUpPosted_ = false;
+            if (frameFresh_) {
+                frame = newest_;
+                frameFresh_ = false;
+                deliverFrame = true;
+            }
+            if (failure_ && !failureRaised_) {
+                failure = failure_;
+                failureRaised_ = true;
+            }
+        }
+        if (deliverFrame && receiver_) receiver_(frame);
+        // The handler may release the graph, and this mailbox's owner with it: call a copy last.
+        if (failure)
+            if (IGraphEvents::ErrorHandler handler = handler_) handler(*failure);
+    }
+
+    Poster post_;
+    std::function<void(const Frame&)> receiver_;  // GUI thread
+    IGraphEvents::ErrorHandler handler_;          // GUI thread
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    Frame newest_{};
+    bool frameFresh_ = false;
+    bool hasPicture_ = false;
+    bool inRun_ = false;
+    std::optional<GraphFailure> failure_;
+    bool failureRaised_ = false;
+    bool wakeUpPosted_ = false;
+    Clock::time_point lastProgress_ = Clock::now();
+};
+
+}  // namespace QuartzTypeLib

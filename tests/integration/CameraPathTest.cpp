@@ -1,0 +1,357 @@
+// The camera path on a fake USB camera under GStreamer's real v4l2src: formats, pictures,
+// snapshots, and the ways real cameras fail (busy, gone, no permission, no bandwidth, silent,
+// damaged frames), as the preview control and the platform see them.
+#include <gtest/gtest.h>
+#include <linux/videodev2.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "export/GPP2J.h"
+#include "platform/gst/CameraControls.h"
+#include "platform/gst/CameraDevices.h"
+#include "platform/gst/CameraSettings.h"
+#include "platform/gst/GraphObjects.h"
+#include "platform/gst/GstFilgraph.h"
+#include "platform/gst/V4l2Controls.h"
+#include "platform/toolkit/PropertyBag.h"
+#include "preview/DSPreview.h"
+#include "tests/doubles/TempFolder.h"
+#include "tests/fakecam/FakeCameras.h"
+#include "tests/fakecam/fakecam_pattern.h"
+#include "tests/integration/GraphTestSupport.h"
+
+using namespace graphtest;
+using fakecam::FakeCameras;
+using QuartzTypeLib::FailureCause;
+
+namespace {
+
+constexpr const char* kYuyvCamera =
+    "card=USB Camera\nbus=usb-0000:00:14.0-2\nformats=YUYV:640x480@30";
+constexpr const char* kMjpegCamera =
+    "card=HD Webcam\nbus=usb-0000:00:14.0-3\nformats=MJPG:1920x1080@30,MJPG:640x480@30";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool Listed(const std::string& name) {
+    for (const auto& camera : gstplatform::AvailableCameras())
+        if (camera.name == name) return true;
+    return false;
+}
+
+// Whether a decoded colour matches the fake's picture at (x, y) of some frame, away from the
+// marker and the counter.
+bool MatchesBackground(const QImage& image, int x, int y) {
+    QRgb pixel = image.pixel(x, y);
+    fakecam_rgb expected = fakecam_background(image.width(), image.height(), x, y);
+    return fakecam_close(expected, qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+// The four quadrants, sampled at their centres.
+bool ShowsQuadrants(const QImage& image) {
+    if (image.isNull()) return false;
+    const int w = image.width(), h = image.height();
+    for (auto [fx, fy] : {std::pair{0.25, 0.2}, {0.75, 0.2}, {0.25, 0.8}, {0.75, 0.8}})
+        if (!MatchesBackground(image, int(w * fx), int(h * fy))) return false;
+    return true;
+}
+
+// The left edge of the white marker on the frame's middle row, or -1.
+int MarkerX(const QImage& image) {
+    const int y = image.height() / 2;
+    for (int x = 0; x < image.width(); ++x)
+        if (qRed(image.pixel(x, y)) > 230 && qGreen(image.pixel(x, y)) > 230 &&
+            qBlue(image.pixel(x, y)) > 230)
+            return x;
+    return -1;
+}
+
+// A JPEG file decoded by libjpeg-turbo's own djpeg, not by our writer's library calls.
+QImage DecodeWithDjpeg(const std::string& jpeg) {
+    const std::string ppm = jpeg + ".ppm";
+    const std::string command = "djpeg -outfile '" + ppm + "' '" + jpeg + "'";
+    if (std::system(command.c_str()) != 0) return {};
+    QImage image(QString::fromStdString(ppm));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+class CameraPath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallBackend();
+        preview = std::make_unique<DSPreview>();
+        preview->ReadProperties(toolkit::PropertyBag{});
+        preview->show();
+        QObject::connect(preview.get(), &DSPreview::GraphError,
+                         [this](int code, const QString&) { graphErrors.push_back(code); });
+    }
+    void TearDown() override {
+        preview.reset();
+        FakeCameras::RemoveAll();
+        // The device monitor notices the removal on its own thread; let it settle.
+        WaitFor([] { return gstplatform::AvailableCameras().size() == 1; });
+    }
+
+    // Plugs a camera in and waits until the system lists it under `name`.
+    std::string Plug(const std::string& id, const std::string& conf, const std::string& name) {
+        std::string node = FakeCameras::AddCamera(id, Lines(conf));
+        EXPECT_TRUE(WaitFor([&] { return Listed(name); })) << name << " was not listed";
+        return node;
+    }
+
+    QImage Picture() { return CurrentImage(*QueryInterface<IBasicVideo2>(Graph())); }
+    std::shared_ptr<IMediaControl> Graph() {
+        return std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter())
+            ->Graph();
+    }
+    QImage Shown() {
+        return preview->grab().toImage().copy(1, 1, preview->width() - 2, preview->height() - 2);
+    }
+
+    std::unique_ptr<DSPreview> preview;
+    std::vector<int> graphErrors;
+};
+
+struct PictureCase {
+    const char* what;
+    const char* conf;
+    const char* name;
+    int width, height;
+};
+
+class CameraPictures : public CameraPath, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(CameraPictures, StartShowMovingPictureSnapAndSave) {
+    const PictureCase& c = GetParam();
+    Plug("cam", c.conf, c.name);
+
+    ASSERT_TRUE(preview->StartCamera(c.name)) << preview->Error << " " << preview->Failure().reason;
+    EXPECT_EQ(preview->Error, 0);
+    EXPECT_DOUBLE_EQ(preview->AspectRatio(), double(c.height) / c.width) << "default format";
+
+    QImage first = Picture();
+    ASSERT_EQ(first.size(), QSize(c.width, c.height));
+    EXPECT_TRUE(ShowsQuadrants(first));
+    const int firstMarker = MarkerX(first);
+    ASSERT_GE(firstMarker, 0);
+    EXPECT_TRUE(WaitFor([&] { return MarkerX(Picture()) != firstMarker; })) << "the marker moves";
+    EXPECT_TRUE(WaitFor([&] { return ShowsQuadrants(Shown()); })) << "the pane shows it";
+
+    std::shared_ptr<ole::IPictureDisp> snapshot = preview->Snap();
+    ASSERT_TRUE(snapshot) << preview->Error;
+    fakes::TempFolder folder;
+    const std::string file = (folder.Path() / "shot.jpg").string();
+    ASSERT_TRUE(GPP2J::SharedWriter().JpegSaveFromPicture(snapshot, 70, file));
+    QImage decoded = DecodeWithDjpeg(file);
+    ASSERT_EQ(decoded.size(), QSize(c.width, c.height));
+    EXPECT_TRUE(ShowsQuadrants(decoded));
+    EXPECT_GE(MarkerX(decoded), 0);
+    EXPECT_TRUE(graphErrors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CameraPictures,
+    ::testing::Values(PictureCase{"Yuyv", kYuyvCamera, "USB Camera", 640, 480},
+                      PictureCase{"MjpegOnly1080p", kMjpegCamera, "HD Webcam", 1920, 1080},
+                      PictureCase{"MjpegWithoutHuffmanTables",
+                                  "card=Cheap Cam\nformats=MJPG:1280x720@30\nmjpeg_no_dht=1",
+                                  "Cheap Cam", 1280, 720}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct StartFailureCase {
+    const char* what;
+    const char* failure;  // the fake's failure mode
+    FailureCause cause;
+};
+
+class CameraStartFailures : public CameraPath,
+                            public ::testing::WithParamInterface<StartFailureCase> {};
+
+TEST_P(CameraStartFailures, AreFailedStartsWithTheirCause) {
+    const StartFailureCase& c = GetParam();
+    Plug("cam", std::string(kYuyvCamera) + "\nfail=" + c.failure, "USB Camera");
+
+    EXPECT_FALSE(preview->StartCamera("USB Camera"));
+
+    EXPECT_EQ(preview->Error, DSPreview::kStartFailed);
+    EXPECT_EQ(preview->Failure().cause, c.cause) << preview->Failure().reason;
+    EXPECT_FALSE(preview->HasGraph());
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(graphErrors.empty()) << "a failed start is reported once, by its result";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CameraStartFailures,
+    ::testing::Values(StartFailureCase{"BusyAtSetFormat", "busy_sfmt", FailureCause::Busy},
+                      StartFailureCase{"BusyAtOpen", "busy_open", FailureCause::Busy},
+                      StartFailureCase{"NoPermission", "eacces_open", FailureCause::NoPermission},
+                      StartFailureCase{"NoBandwidth", "streamon_enospc",
+                                       FailureCause::NoBandwidth}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CameraPath, ACameraAnotherProgramStreamsIsBusy) {
+    Plug("cam", kYuyvCamera, "USB Camera");
+    {
+        fakecam::StreamingProcess other("cam");
+        ASSERT_TRUE(other.WaitUntilStreaming()) << other.Output();
+        EXPECT_FALSE(preview->StartCamera("USB Camera"));
+        EXPECT_EQ(preview->Error, DSPreview::kStartFailed);
+        EXPECT_EQ(preview->Failure().cause, FailureCause::Busy) << preview->Failure().reason;
+    }
+    EXPECT_TRUE(preview->StartCamera("USB Camera")) << "free again once the other one stopped";
+}
+
+TEST_F(CameraPath, AnUnpluggedCameraIsReportedOnceKeepsItsPictureAndLetsGo) {
+    Plug("cam", kYuyvCamera, "USB Camera");
+    Plug("other", "card=Other Camera\nbus=usb-0000:00:14.0-4\nformats=YUYV:320x240@30",
+         "Other Camera");
+    // A first start and stop loads what stays loaded.
+    ASSERT_TRUE(preview->StartCamera("Other Camera"));
+    preview->StopCamera();
+    const int filesBefore = OpenFileCount();
+    ASSERT_TRUE(preview->StartCamera("USB Camera"));
+    ASSERT_TRUE(WaitFor([&] { return ShowsQuadrants(Shown()); }));
+
+    FakeCameras::Unplug("cam");
+    ASSERT_TRUE(WaitFor([&] { return !graphErrors.empty(); }));
+    EXPECT_EQ(preview->Failure().cause, FailureCause::NotConnected) << preview->Failure().reason;
+    preview->StopCamera();  // as the window does on the failure
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(graphErrors, std::vector<int>{DSPreview::kGraphFailed});
+    EXPECT_TRUE(ShowsQuadrants(Shown())) << "the last picture stays";
+    EXPECT_EQ(OpenFileCount(), filesBefore) << "the device and its buffers are let go";
+
+    ASSERT_TRUE(preview->StartCamera("Other Camera")) << preview->Failure().reason;
+    EXPECT_TRUE(WaitFor([&] { return ShowsQuadrants(Picture()); }));
+}
+
+TEST_F(CameraPath, StartAndStopCyclesLeaveNoDeviceOpen) {
+    Plug("cam", kMjpegCamera, "HD Webcam");
+    ASSERT_TRUE(preview->StartCamera("HD Webcam"));  // the first start loads the plugins
+    preview->StopCamera();
+    const int files = OpenFileCount();
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        ASSERT_TRUE(preview->StartCamera("HD Webcam")) << "cycle " << cycle;
+        preview->StopCamera();
+    }
+    EXPECT_EQ(OpenFileCount(), files);
+    EXPECT_FALSE(FakeCameras::IsBusy("cam"));
+}
+
+TEST_F(CameraPath, ACameraThatSendsNothingIsReportedAfterTheLimit) {
+    gstplatform::GstFilgraph::SetNoPictureLimitForTests(std::chrono::milliseconds(800));
+    Plug("cam", std::string(kYuyvCamera) + "\nfail=silent", "USB Camera");
+    preview->SetStartWaitLimit(std::chrono::milliseconds(200));
+
+    EXPECT_TRUE(preview->StartCamera("USB Camera")) << "no failure yet: it may be slow";
+    ASSERT_TRUE(WaitFor([&] { return !graphErrors.empty(); }));
+    EXPECT_EQ(preview->Failure().cause, FailureCause::NoPicture);
+    gstplatform::GstFilgraph::SetNoPictureLimitForTests(gstplatform::GstFilgraph::kNoPictureLimit);
+}
+
+// What the process writes to stderr while it lives, for counting log lines.
+class StderrCapture {
+public:
+    StderrCapture() : saved_(dup(STDERR_FILENO)), file_(std::tmpfile()) {
+        std::fflush(stderr);
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StderrCapture() {
+        Restore();
+        std::fclose(file_);
+    }
+    std::vector<std::string> Restore() {
+        std::vector<std::string> lines;
+        if (saved_ < 0) return lines;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+        std::rewind(file_);
+        char line[4096];
+        while (std::fgets(line, sizeof line, file_)) lines.emplace_back(line);
+        return lines;
+    }
+
+private:
+    int saved_;
+    std::FILE* file_;
+};
+
+TEST_F(CameraPath, DamagedFramesAreSkippedAndLoggedAtMostOnceASecond) {
+    // Every other frame is cut short, as a USB hiccup leaves it.
+    Plug("cam", std::string(kMjpegCamera) + "\ncorrupt_every=2\ncorrupt_kind=short", "HD Webcam");
+    StderrCapture log;
+    ASSERT_TRUE(preview->StartCamera("HD Webcam")) << preview->Failure().reason;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    WaitFor([&] { return std::chrono::steady_clock::now() > until; });
+    const std::vector<std::string> lines = log.Restore();
+
+    EXPECT_TRUE(graphErrors.empty()) << preview->Failure().reason;
+    EXPECT_TRUE(ShowsQuadrants(Picture()));
+    const auto warnings = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("warning from") != std::string::npos ||
+               line.find("cut frames") != std::string::npos;
+    });
+    // About 37 damaged frames: a line for the first of each kind, then one a second.
+    EXPECT_LE(warnings, 8) << lines.size()
+                           << " lines, the first: " << (lines.empty() ? "" : lines[0]);
+}
+
+TEST_F(CameraPath, TwinCamerasAreNumberedByPortAsPeopleCount) {
+    Plug("port10", "card=USB Camera\nbus=usb-0000:00:14.0-10\nformats=YUYV:640x480@30",
+         "USB Camera");
+    Plug("port2", "card=USB Camera\nbus=usb-0000:00:14.0-2\nformats=YUYV:320x240@30",
+         "USB Camera #2");
+    ASSERT_TRUE(preview->StartCamera("USB Camera"));
+    EXPECT_DOUBLE_EQ(preview->AspectRatio(), 0.75);
+    EXPECT_EQ(Picture().width(), 320) << "\"USB Camera\" is the one in port 2";
+}
+
+TEST_F(CameraPath, ACameraWithoutFrameIntervalsOffersCommonRates) {
+    Plug("cam", std::string(kYuyvCamera) + "\nno_intervals=1", "USB Camera");
+    ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;
+    auto filter = std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter());
+    const auto& formats = filter->Instance()->Source()->Formats();
+    ASSERT_FALSE(formats.empty());
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.Describe());
+        EXPECT_LE(format.FramesPerSecond(), 240.0);
+    }
+}
+
+TEST_F(CameraPath, RememberedControlsSetTheAutomaticModeFirst) {
+    const std::string node = Plug("cam", kYuyvCamera, "USB Camera");
+    // The fake, like a real camera, refuses a manual exposure while automatic exposure is on.
+    ASSERT_TRUE(gstplatform::CameraSettings::RememberControls(
+        "USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL},
+                       {"exposure_time_absolute", 300},
+                       {"white_balance_automatic", 0},
+                       {"white_balance_temperature", 3000}}));
+    ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;
+
+    gstplatform::V4l2Device device(node);
+    std::map<std::string, int> values;
+    for (const auto& control : device.Controls({})) values[control.key] = control.value;
+    EXPECT_EQ(values["auto_exposure"], V4L2_EXPOSURE_MANUAL);
+    EXPECT_EQ(values["exposure_time_absolute"], 300);
+    EXPECT_EQ(values["white_balance_temperature"], 3000);
+}
+
+}  // namespace
