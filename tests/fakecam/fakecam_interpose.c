@@ -68,6 +68,7 @@ static int adopt(int fd, struct fc_open* open) {
     return fd;
 }
 
+/* Opens fake camera `id`; with no id, `path` is a hidden real camera, which is not there. */
 static int open_camera(const char* path, const char* id, int flags) {
     if (!id) {
         errno = ENOENT;
