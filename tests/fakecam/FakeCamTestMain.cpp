@@ -3,10 +3,15 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/fakecam/FakeCameras.h"
 
 int main(int argc, char** argv) {
     fakecam::FakeCameras::Dir();
+    // GStreamer 1.22.0 leaks v4l2src's buffer pool at every stop unless it drains it (see
+    // LeakTest.cpp); these tests are about the camera, not that leak.
+    setenv("GST_V4L2_FORCE_DRAIN", "1", 0);
     gst_init(&argc, &argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -38,19 +38,24 @@ void RemoveFolderContents(const std::string& folder) {
     }
 }
 
+// The settings for fake cameras (see CMakeLists.txt): real cameras hidden, the provider plugin
+// first on the plugin path, a registry of this build, plugins loaded in-process.
+void ExportSettings() {
+    setenv("FAKECAM_HIDE_REAL_CAMERAS", "1", 1);
+    const char* path = std::getenv("GST_PLUGIN_PATH");
+    std::string plugins = FAKECAM_PLUGIN_DIR;
+    if (path && *path) plugins += std::string(":") + path;
+    setenv("GST_PLUGIN_PATH", plugins.c_str(), 1);
+    setenv("GST_REGISTRY", FAKECAM_REGISTRY, 0);
+    setenv("GST_REGISTRY_FORK", "no", 1);
+}
+
 struct Folder {
     std::string path;
     bool ours = false;
 
     Folder() {
-        // What GStreamer in this process needs to see the fake cameras and nothing else: the
-        // provider plugin, the real providers kept out (a developer's own cameras never reach
-        // the tests), and a registry of this build. Set here rather than by ctest, whose test
-        // discovery keeps only the first of several environment entries.
-        setenv("GST_PLUGIN_PATH", FAKECAM_PLUGIN_DIR, 0);
-        setenv("GST_PLUGIN_FEATURE_RANK", FAKECAM_PROVIDER_RANKS, 0);
-        setenv("GST_REGISTRY", FAKECAM_REGISTRY, 0);
-        setenv("GST_REGISTRY_FORK", "no", 0);
+        ExportSettings();
         const char* given = std::getenv("FAKECAM_DIR");
         if (given && *given) {
             path = given;
@@ -70,7 +75,7 @@ struct Folder {
     }
 };
 
-// Before main(): GStreamer must find FAKECAM_DIR set when it first looks.
+// Before main(): GStreamer must find its settings and FAKECAM_DIR when it first looks.
 const bool kFolderReady = !FakeCameras::Dir().empty();
 
 }  // namespace
@@ -100,14 +105,18 @@ std::string FakeCameras::AddCamera(const std::string& id,
     return Node(id);
 }
 
+// The fake tells a new plug-in from the old one by the node's inode, which a file system may
+// hand out again at once: the old node lives on under another name until the new one exists.
 void FakeCameras::Unplug(const std::string& id) {
-    if (unlink(Node(id).c_str()) != 0 && errno != ENOENT) Fail("cannot unplug " + id);
+    if (std::rename(Node(id).c_str(), (Node(id) + ".unplugged").c_str()) != 0 && errno != ENOENT)
+        Fail("cannot unplug " + id);
 }
 
 void FakeCameras::Replug(const std::string& id) {
     // A symbolic link to /dev/null: stat() sees a character device, as v4l2src wants.
     if (symlink("/dev/null", Node(id).c_str()) != 0 && errno != EEXIST)
         Fail("cannot plug in " + id);
+    unlink((Node(id) + ".unplugged").c_str());
 }
 
 bool FakeCameras::IsBusy(const std::string& id) {
@@ -122,14 +131,34 @@ void FakeCameras::RemoveAll() {
     RemoveFolderContents(Dir());
 }
 
+std::vector<std::string> FakeCameras::PreloadEnvironment() {
+    std::vector<std::string> entries = {"LD_PRELOAD=" FAKECAM_PRELOAD};
+#ifdef FAKECAM_SANITIZED
+    entries.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+    return entries;
+}
+
+std::vector<std::string> EnvironmentWithFake() {
+    std::vector<std::string> overrides = FakeCameras::PreloadEnvironment();
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        bool replaced = false;
+        for (const std::string& override : overrides)
+            replaced |=
+                text.compare(0, override.find('=') + 1, override, 0, override.find('=') + 1) == 0;
+        if (!replaced) environment.push_back(text);
+    }
+    environment.insert(environment.end(), overrides.begin(), overrides.end());
+    return environment;
+}
+
 StreamingProcess::StreamingProcess(const std::string& id)
     : id_(id), log_(FakeCameras::Node(id) + ".streamer.log") {
     std::vector<std::string> arguments = {
         FAKECAM_GST_LAUNCH, "-q", "v4l2src", "device=" + FakeCameras::Node(id), "!", "fakesink"};
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "LD_PRELOAD=", 11) != 0) environment.emplace_back(*entry);
-    environment.push_back("LD_PRELOAD=" FAKECAM_PRELOAD);
+    std::vector<std::string> environment = EnvironmentWithFake();
 
     std::vector<char*> argv, envp;
     for (std::string& argument : arguments) argv.push_back(argument.data());

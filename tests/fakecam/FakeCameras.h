@@ -6,7 +6,10 @@
 // The folder is FAKECAM_DIR, which must be set before GStreamer initialises: its device provider
 // and the fake read it. FakeCameras.cpp sets it from a static initialiser, before main(), in
 // every program that uses anything of this header; a test main may call FakeCameras::Dir()
-// first instead. If FAKECAM_DIR is already set, that folder is used (and left in place).
+// first instead. If FAKECAM_DIR is already set, that folder is used (and left in place). The
+// same first call sets the environment for fake cameras: the test provider plugin on
+// GST_PLUGIN_PATH, a registry of the build (GST_REGISTRY), plugins loaded in-process
+// (GST_REGISTRY_FORK=no) and the machine's real cameras hidden (FAKECAM_HIDE_REAL_CAMERAS=1).
 //
 // Failures to create files throw std::runtime_error.
 
@@ -28,7 +31,7 @@ public:
     static std::string Node(const std::string& id);
 
     // Pulls the camera out (its node disappears; running streams fail at their next frame) and
-    // plugs it back in as a new device.
+    // plugs it back in as a new device, however soon after.
     static void Unplug(const std::string& id);
     static void Replug(const std::string& id);
 
@@ -38,7 +41,15 @@ public:
 
     // Removes every camera and file of the folder, for TearDown.
     static void RemoveAll();
+
+    // The environment entries that give another program this build's fake cameras: LD_PRELOAD
+    // (with the sanitizer runtime ahead of the fake in a sanitizer build, where the program's
+    // own leaks are also left unchecked: it is not ours).
+    static std::vector<std::string> PreloadEnvironment();
 };
+
+// This process's environment with PreloadEnvironment() in place of its own entries.
+std::vector<std::string> EnvironmentWithFake();
 
 // A second process (gst-launch-1.0 with the fake preloaded) that streams a camera until this
 // object stops it, by its process id.

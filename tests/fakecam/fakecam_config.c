@@ -93,7 +93,7 @@ int fc_config_parse_formats(const char* text, struct fc_config* config, char* co
     int problems = 0;
     config->format_count = 0;
     if (strlen(text) >= sizeof copy) {
-        complain(complaint, complaint_size, &problems, "formats: the list is too long%s", "");
+        complain(complaint, complaint_size, &problems, "the list is too long%s", "");
         return problems;
     }
     strcpy(copy, text);
@@ -112,20 +112,17 @@ int fc_config_parse_formats(const char* text, struct fc_config* config, char* co
             bad = !format || add_size(format, trim(colon + 1));
             if (!format)
                 complain(complaint, complaint_size, &problems,
-                         "formats: '%s' is not YUYV or MJPG (or too many formats)", entry);
+                         "'%s' is not YUYV or MJPG (or too many formats)", entry);
             else if (bad)
-                complain(complaint, complaint_size, &problems, "formats: cannot read '%s'", entry);
+                complain(complaint, complaint_size, &problems, "cannot read '%s'", entry);
         } else if (strchr(token, 'x')) {
             bad = !format || add_size(format, token);
-            if (bad)
-                complain(complaint, complaint_size, &problems, "formats: cannot read '%s'", entry);
+            if (bad) complain(complaint, complaint_size, &problems, "cannot read '%s'", entry);
         } else {
             struct fc_size* size =
                 format && format->size_count ? &format->sizes[format->size_count - 1] : NULL;
             bad = !size || add_rate(size, token);
-            if (bad)
-                complain(complaint, complaint_size, &problems, "formats: cannot read rate '%s'",
-                         entry);
+            if (bad) complain(complaint, complaint_size, &problems, "cannot read rate '%s'", entry);
         }
     }
     /* A format whose every size failed to parse lists nothing. */

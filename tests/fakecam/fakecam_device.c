@@ -43,6 +43,16 @@ int fc_is_fake_path(const char* path, char id[NAME_MAX + 1]) {
     return 1;
 }
 
+int fc_is_hidden_real_camera(const char* path) {
+    if (!path || strncmp(path, "/dev/", 5) != 0) return 0;
+    const char* hide = getenv("FAKECAM_HIDE_REAL_CAMERAS");
+    if (!hide || strcmp(hide, "1") != 0) return 0;
+    static const char* const kPrefixes[] = {"video", "v4l/", "v4l-subdev", "media"};
+    for (unsigned i = 0; i < sizeof kPrefixes / sizeof kPrefixes[0]; ++i)
+        if (strncmp(path + 5, kPrefixes[i], strlen(kPrefixes[i])) == 0) return 1;
+    return 0;
+}
+
 /* libv4l2 talks to the kernel behind the C library's back; the fake cannot serve it. */
 static void refuse_libv4l2(void) {
     if (getenv("GST_V4L2_USE_LIBV4L2")) {
@@ -87,8 +97,12 @@ void fc_device_current_format(struct fc_open* open, const struct fc_format** for
     *size_out = size;
 }
 
+/* A file system may give a new node the inode number of the one just removed; its change time
+ * then still tells them apart, unless both came within one tick of the file system's clock. */
 static int same_node(const struct fc_device* device, const struct stat* node) {
-    return node->st_dev == device->node_dev && node->st_ino == device->node_ino;
+    return node->st_dev == device->node_dev && node->st_ino == device->node_ino &&
+           node->st_ctim.tv_sec == device->node_change.tv_sec &&
+           node->st_ctim.tv_nsec == device->node_change.tv_nsec;
 }
 
 /* The live device for this node, made on its first open. Registry lock held. */
@@ -110,6 +124,7 @@ static struct fc_device* device_for(const char* id, const char* path, const stru
     snprintf(device->lock_path, sizeof device->lock_path, "%s.lock", path);
     device->node_dev = node->st_dev;
     device->node_ino = node->st_ino;
+    device->node_change = node->st_ctim;
     pthread_mutex_init(&device->lock, NULL);
     set_default_format(device, config);
     fc_controls_reset(device->controls);

@@ -18,6 +18,7 @@
 #include <stdint.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <time.h>
 
 #include "fakecam_config.h"
 #include "fakecam_controls.h"
@@ -81,6 +82,7 @@ struct fc_device {
     char lock_path[PATH_MAX + 8];
     dev_t node_dev; /* identity of the node this device was plugged in as */
     ino_t node_ino;
+    struct timespec node_change;
     pthread_mutex_t lock;
     int unplugged;
     struct fc_open* opens;
@@ -93,6 +95,10 @@ struct fc_device {
 /* Whether `path` names a fake camera node: `<FAKECAM_DIR>/<id>` with `<id>.conf` beside it.
  * `id` receives the id. */
 int fc_is_fake_path(const char* path, char id[NAME_MAX + 1]);
+
+/* Whether `path` is a real V4L2 node that FAKECAM_HIDE_REAL_CAMERAS=1 keeps from the program
+ * (opening it fails with ENOENT): /dev/video*, /dev/v4l/..., /dev/media*, /dev/v4l-subdev*. */
+int fc_is_hidden_real_camera(const char* path);
 
 /* Opens the camera at `path` as open(2) would; returns the new open and its fd in `fd`, or NULL
  * with errno set. */

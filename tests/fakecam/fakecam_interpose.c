@@ -68,7 +68,12 @@ static int adopt(int fd, struct fc_open* open) {
     return fd;
 }
 
+/* Opens fake camera `id`; with no id, `path` is a hidden real camera, which is not there. */
 static int open_camera(const char* path, const char* id, int flags) {
+    if (!id) {
+        errno = ENOENT;
+        return -1;
+    }
     int fd;
     struct fc_open* open = fc_open_create(path, id, flags, &fd);
     if (!open) return -1;
@@ -88,9 +93,16 @@ static mode_t mode_argument(int flags, va_list arguments) {
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
 }
 
-/* A fake camera path names a camera whatever directory fd it is opened against. */
-static int is_camera(int dirfd, const char* path, char id[NAME_MAX + 1]) {
-    return (dirfd == AT_FDCWD || (path && path[0] == '/')) && fc_is_fake_path(path, id);
+/* Whether open() of `path` is the fake's: a fake camera (`*id` set to its id) or a hidden
+ * real one (`*id` NULL). */
+static int is_camera(int dirfd, const char* path, char storage[NAME_MAX + 1], const char** id) {
+    *id = NULL;
+    if (dirfd != AT_FDCWD && !(path && path[0] == '/')) return 0;
+    if (fc_is_fake_path(path, storage)) {
+        *id = storage;
+        return 1;
+    }
+    return fc_is_hidden_real_camera(path);
 }
 
 EXPORT int open(const char* path, int flags, ...) {
@@ -98,8 +110,9 @@ EXPORT int open(const char* path, int flags, ...) {
     va_start(arguments, flags);
     mode_t mode = mode_argument(flags, arguments);
     va_end(arguments);
-    char id[NAME_MAX + 1];
-    if (fc_is_fake_path(path, id)) return open_camera(path, id, flags);
+    char storage[NAME_MAX + 1];
+    const char* id;
+    if (is_camera(AT_FDCWD, path, storage, &id)) return open_camera(path, id, flags);
     return fc_real_open(path, flags, mode);
 }
 
@@ -108,8 +121,9 @@ EXPORT int open64(const char* path, int flags, ...) {
     va_start(arguments, flags);
     mode_t mode = mode_argument(flags, arguments);
     va_end(arguments);
-    char id[NAME_MAX + 1];
-    if (fc_is_fake_path(path, id)) return open_camera(path, id, flags);
+    char storage[NAME_MAX + 1];
+    const char* id;
+    if (is_camera(AT_FDCWD, path, storage, &id)) return open_camera(path, id, flags);
     return fc_real_open64(path, flags, mode);
 }
 
@@ -118,8 +132,9 @@ EXPORT int openat(int dirfd, const char* path, int flags, ...) {
     va_start(arguments, flags);
     mode_t mode = mode_argument(flags, arguments);
     va_end(arguments);
-    char id[NAME_MAX + 1];
-    if (is_camera(dirfd, path, id)) return open_camera(path, id, flags);
+    char storage[NAME_MAX + 1];
+    const char* id;
+    if (is_camera(dirfd, path, storage, &id)) return open_camera(path, id, flags);
     return fc_real_openat(dirfd, path, flags, mode);
 }
 
@@ -128,33 +143,38 @@ EXPORT int openat64(int dirfd, const char* path, int flags, ...) {
     va_start(arguments, flags);
     mode_t mode = mode_argument(flags, arguments);
     va_end(arguments);
-    char id[NAME_MAX + 1];
-    if (is_camera(dirfd, path, id)) return open_camera(path, id, flags);
+    char storage[NAME_MAX + 1];
+    const char* id;
+    if (is_camera(dirfd, path, storage, &id)) return open_camera(path, id, flags);
     return fc_real_openat64(dirfd, path, flags, mode);
 }
 
 /* The fortified entry points that _FORTIFY_SOURCE builds call instead of open(). */
 EXPORT int __open_2(const char* path, int flags) {
-    char id[NAME_MAX + 1];
-    if (fc_is_fake_path(path, id)) return open_camera(path, id, flags);
+    char storage[NAME_MAX + 1];
+    const char* id;
+    if (is_camera(AT_FDCWD, path, storage, &id)) return open_camera(path, id, flags);
     return fc_real_open_2(path, flags);
 }
 
 EXPORT int __open64_2(const char* path, int flags) {
-    char id[NAME_MAX + 1];
-    if (fc_is_fake_path(path, id)) return open_camera(path, id, flags);
+    char storage[NAME_MAX + 1];
+    const char* id;
+    if (is_camera(AT_FDCWD, path, storage, &id)) return open_camera(path, id, flags);
     return fc_real_open64_2(path, flags);
 }
 
 EXPORT int __openat_2(int dirfd, const char* path, int flags) {
-    char id[NAME_MAX + 1];
-    if (is_camera(dirfd, path, id)) return open_camera(path, id, flags);
+    char storage[NAME_MAX + 1];
+    const char* id;
+    if (is_camera(dirfd, path, storage, &id)) return open_camera(path, id, flags);
     return fc_real_openat_2(dirfd, path, flags);
 }
 
 EXPORT int __openat64_2(int dirfd, const char* path, int flags) {
-    char id[NAME_MAX + 1];
-    if (is_camera(dirfd, path, id)) return open_camera(path, id, flags);
+    char storage[NAME_MAX + 1];
+    const char* id;
+    if (is_camera(dirfd, path, storage, &id)) return open_camera(path, id, flags);
     return fc_real_openat64_2(dirfd, path, flags);
 }
 

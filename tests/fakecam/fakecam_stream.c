@@ -74,6 +74,11 @@ static void* make_frames(void* argument) {
         next += interval;
         if (next <= now) next = now + interval;
         if (fc_device_check(device)) break;
+        /* Out between two frames, after the last one could be dequeued. */
+        if (config->unplug_after && open->delivered >= config->unplug_after) {
+            fc_device_unplug_self(device, config->replug_ms);
+            break;
+        }
 
         uint32_t sequence = open->sequence++;
         if (config->failures & FC_FAIL_SILENT) continue;
@@ -99,11 +104,6 @@ static void* make_frames(void* argument) {
         buffer->timestamp.tv_sec = (time_t)(now / 1000000000);
         buffer->timestamp.tv_usec = (suseconds_t)(now % 1000000000 / 1000);
         finish_buffer(open, (unsigned)index);
-
-        if (config->unplug_after && open->delivered >= config->unplug_after) {
-            fc_device_unplug_self(device, config->replug_ms);
-            break;
-        }
     }
     pthread_mutex_unlock(&device->lock);
     fc_pictures_free(pictures);

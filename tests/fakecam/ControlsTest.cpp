@@ -1,0 +1,181 @@
+// The fake camera's controls, through V4L2 and through v4l2src's colour balance: values read
+// back, menus list what the camera supports, and manual values are refused while their
+// automatic mode is on, as uvcvideo does.
+#include <fcntl.h>
+#include <gst/gst.h>
+#include <gst/video/colorbalance.h>
+#include <gtest/gtest.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+
+#include "tests/fakecam/FakeCameras.h"
+#include "tests/fakecam/PipelineHarness.h"
+
+using namespace fakecamtest;
+using fakecam::FakeCameras;
+
+namespace {
+
+class Controls : public testing::Test {
+protected:
+    void SetUp() override {
+        node_ = FakeCameras::AddCamera("cam", {});
+        fd_ = ::open(node_.c_str(), O_RDWR);
+        ASSERT_GE(fd_, 0);
+    }
+    void TearDown() override {
+        ::close(fd_);
+        FakeCameras::RemoveAll();
+    }
+
+    int Get(std::uint32_t id) {
+        v4l2_control control{id, 0};
+        EXPECT_EQ(::ioctl(fd_, VIDIOC_G_CTRL, &control), 0);
+        return control.value;
+    }
+    // errno of S_CTRL, 0 on success.
+    int Set(std::uint32_t id, int value) {
+        v4l2_control control{id, value};
+        return ::ioctl(fd_, VIDIOC_S_CTRL, &control) == 0 ? 0 : errno;
+    }
+    std::uint32_t Flags(std::uint32_t id) {
+        v4l2_query_ext_ctrl query{};
+        query.id = id;
+        EXPECT_EQ(::ioctl(fd_, VIDIOC_QUERY_EXT_CTRL, &query), 0);
+        return query.flags;
+    }
+
+    std::string node_;
+    int fd_ = -1;
+};
+
+TEST_F(Controls, EnumerateInIdOrderWithTheirRanges) {
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> ranges;
+    std::uint32_t previous = 0;
+    v4l2_query_ext_ctrl query{};
+    query.id = V4L2_CTRL_FLAG_NEXT_CTRL;
+    while (::ioctl(fd_, VIDIOC_QUERY_EXT_CTRL, &query) == 0) {
+        EXPECT_GT(query.id, previous);
+        previous = query.id;
+        ranges[query.name] = {query.minimum, query.maximum};
+        query.id |= V4L2_CTRL_FLAG_NEXT_CTRL;
+    }
+    EXPECT_EQ(errno, EINVAL);
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> expected = {
+        {"Brightness", {-64, 64}},
+        {"Contrast", {0, 64}},
+        {"Saturation", {0, 128}},
+        {"Hue", {-40, 40}},
+        {"White Balance, Automatic", {0, 1}},
+        {"White Balance Temperature", {2800, 6500}},
+        {"Auto Exposure", {1, 3}},
+        {"Exposure Time, Absolute", {3, 2047}},
+    };
+    EXPECT_EQ(ranges, expected);
+    // The old query walks the same list.
+    v4l2_queryctrl old{};
+    old.id = V4L2_CTRL_FLAG_NEXT_CTRL;
+    ASSERT_EQ(::ioctl(fd_, VIDIOC_QUERYCTRL, &old), 0);
+    EXPECT_EQ(old.id, std::uint32_t(V4L2_CID_BRIGHTNESS));
+}
+
+TEST_F(Controls, MenusListOnlyTheSupportedModes) {
+    std::map<unsigned, std::string> items;
+    for (unsigned index = 0; index < 4; ++index) {
+        v4l2_querymenu item{};
+        item.id = V4L2_CID_EXPOSURE_AUTO;
+        item.index = index;
+        if (::ioctl(fd_, VIDIOC_QUERYMENU, &item) == 0)
+            items[index] = reinterpret_cast<const char*>(item.name);
+    }
+    std::map<unsigned, std::string> expected = {{1, "Manual Mode"}, {3, "Aperture Priority Mode"}};
+    EXPECT_EQ(items, expected);
+    EXPECT_EQ(Set(V4L2_CID_EXPOSURE_AUTO, 0), EINVAL) << "auto mode is not offered";
+}
+
+TEST_F(Controls, ValuesReadBackFromAnyOpenClampedToTheirRange) {
+    EXPECT_EQ(Set(V4L2_CID_BRIGHTNESS, 20), 0);
+    EXPECT_EQ(Set(V4L2_CID_CONTRAST, 500), 0);
+    int other = ::open(node_.c_str(), O_RDWR);
+    v4l2_control brightness{V4L2_CID_BRIGHTNESS, 0}, contrast{V4L2_CID_CONTRAST, 0};
+    ASSERT_EQ(::ioctl(other, VIDIOC_G_CTRL, &brightness), 0);
+    ASSERT_EQ(::ioctl(other, VIDIOC_G_CTRL, &contrast), 0);
+    ::close(other);
+    EXPECT_EQ(brightness.value, 20);
+    EXPECT_EQ(contrast.value, 64);
+    v4l2_control unknown{V4L2_CID_GAMMA, 0};
+    EXPECT_EQ(::ioctl(fd_, VIDIOC_G_CTRL, &unknown), -1);
+    EXPECT_EQ(errno, EINVAL);
+}
+
+TEST_F(Controls, ManualValuesWaitForTheirAutomaticModeToBeOff) {
+    struct Case {
+        std::uint32_t automatic;
+        int on, off;
+        std::uint32_t manual;
+        int value;
+    };
+    for (Case c :
+         {Case{V4L2_CID_EXPOSURE_AUTO, V4L2_EXPOSURE_APERTURE_PRIORITY, V4L2_EXPOSURE_MANUAL,
+               V4L2_CID_EXPOSURE_ABSOLUTE, 100},
+          Case{V4L2_CID_AUTO_WHITE_BALANCE, 1, 0, V4L2_CID_WHITE_BALANCE_TEMPERATURE, 3200}}) {
+        SCOPED_TRACE(c.manual);
+        ASSERT_EQ(Get(c.automatic), c.on) << "automatic by default";
+        const int before = Get(c.manual);
+        EXPECT_TRUE(Flags(c.manual) & V4L2_CTRL_FLAG_INACTIVE);
+        EXPECT_EQ(Set(c.manual, c.value), EACCES);
+        EXPECT_EQ(Get(c.manual), before);
+
+        ASSERT_EQ(Set(c.automatic, c.off), 0);
+        EXPECT_FALSE(Flags(c.manual) & V4L2_CTRL_FLAG_INACTIVE);
+        EXPECT_EQ(Set(c.manual, c.value), 0);
+        EXPECT_EQ(Get(c.manual), c.value);
+        ASSERT_EQ(Set(c.automatic, c.on), 0);
+    }
+}
+
+TEST_F(Controls, OneCallMayTurnTheAutomaticModeOffAndSetTheValue) {
+    v4l2_ext_control alone[] = {{V4L2_CID_EXPOSURE_ABSOLUTE, 0, {}, {100}}};
+    v4l2_ext_controls call{};
+    call.which = V4L2_CTRL_WHICH_CUR_VAL;
+    call.count = 1;
+    call.controls = alone;
+    EXPECT_EQ(::ioctl(fd_, VIDIOC_S_EXT_CTRLS, &call), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(call.error_idx, 1u) << "refused before anything was applied";
+
+    v4l2_ext_control both[] = {{V4L2_CID_EXPOSURE_AUTO, 0, {}, {V4L2_EXPOSURE_MANUAL}},
+                               {V4L2_CID_EXPOSURE_ABSOLUTE, 0, {}, {100}}};
+    call.count = 2;
+    call.controls = both;
+    EXPECT_EQ(::ioctl(fd_, VIDIOC_S_EXT_CTRLS, &call), 0);
+    EXPECT_EQ(Get(V4L2_CID_EXPOSURE_ABSOLUTE), 100);
+}
+
+TEST_F(Controls, V4l2srcBalancesColourThroughTheCamera) {
+    Pipeline pipeline("v4l2src name=source device=" + node_ +
+                      " extra-controls=\"c,saturation=100\" ! fakesink");
+    ASSERT_EQ(gst_element_set_state(pipeline.Get(), GST_STATE_READY), GST_STATE_CHANGE_SUCCESS);
+    EXPECT_EQ(Get(V4L2_CID_SATURATION), 100) << "extra-controls are applied at open";
+    GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline.Get()), "source");
+    GstColorBalance* balance = GST_COLOR_BALANCE(source);
+    std::map<std::string, GstColorBalanceChannel*> channels;
+    for (const GList* item = gst_color_balance_list_channels(balance); item; item = item->next) {
+        auto* channel = GST_COLOR_BALANCE_CHANNEL(item->data);
+        channels[channel->label] = channel;
+    }
+    for (const char* name : {"brightness", "contrast", "saturation", "hue"})
+        EXPECT_TRUE(channels.count(name)) << name;
+    ASSERT_TRUE(channels.count("brightness"));
+    gst_color_balance_set_value(balance, channels["brightness"], -30);
+    EXPECT_EQ(Get(V4L2_CID_BRIGHTNESS), -30);
+    EXPECT_EQ(gst_color_balance_get_value(balance, channels["brightness"]), -30);
+    gst_object_unref(source);
+}
+
+}  // namespace
