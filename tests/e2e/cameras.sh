@@ -8,13 +8,13 @@
 #   another program fails to start with a message saying so; unplugged while it runs, it is
 #   reported as not connected; plugged back in, it runs again by itself.
 #
-# Usage: cameras.sh <stillframe> <libfakecam.so> <folder of the fake camera provider plugin>
+# Usage: cameras.sh <stillframe>, with the fake camera's environment (LD_PRELOAD, its provider
+# plugin, real cameras hidden: FAKECAM_TEST_ENVIRONMENT of tests/fakecam/CMakeLists.txt) set.
 # Exits 77 (skipped) when Xvfb, xdotool, ImageMagick or gst-launch-1.0 is missing.
 set -euo pipefail
 
 app="$(realpath "$1")"
-fake="$(realpath "$2")"
-plugins="$(realpath "$3")"
+[ -n "${LD_PRELOAD:-}" ] || { echo "FAIL: run with the fake camera's environment"; exit 1; }
 
 source "$(dirname "$0")/lib.sh"
 e2e_require_tools
@@ -31,13 +31,12 @@ printf 'card=USB Camera\nbus=usb-0000:00:14.0-3\nformats=MJPG:1280x720@30\n' >"$
 plug yuyv
 plug mjpeg
 
-# What a process needs to see the fake cameras, and only them.
-fake_env=(LD_PRELOAD="$fake" FAKECAM_DIR="$cameras" GST_PLUGIN_PATH="$plugins"
-    GST_PLUGIN_FEATURE_RANK=v4l2deviceprovider:NONE,pipewiredeviceprovider:NONE,libcameraprovider:NONE
-    GST_REGISTRY="$work/gst-registry.bin")
+# The fake is preloaded into every process this script starts (the environment says so); this
+# folder is its cameras.
+export FAKECAM_DIR="$cameras"
 
 launch() {
-    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "${fake_env[@]}" "$app") >>"$work/app.log" 2>&1 &
+    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$app") >>"$work/app.log" 2>&1 &
     app_pid=$!
 }
 
@@ -165,7 +164,7 @@ preview_shows_quadrants added-mjpeg 180
 
 # 5. Busy: another program streams "USB Camera"; starting it fails with a message that says so.
 cameras_menu "Stop camera"
-(exec env "${fake_env[@]}" gst-launch-1.0 -q v4l2src device="$cameras/yuyv" ! fakesink) \
+(exec gst-launch-1.0 -q v4l2src device="$cameras/yuyv" ! fakesink) \
     >"$work/other-program.log" 2>&1 &
 other_pid=$!
 for _ in $(seq 100); do
