@@ -75,6 +75,8 @@ TEST_F(Controls, EnumerateInIdOrderWithTheirRanges) {
         {"White Balance Temperature", {2800, 6500}},
         {"Auto Exposure", {1, 3}},
         {"Exposure Time, Absolute", {3, 2047}},
+        {"Focus, Absolute", {0, 250}},
+        {"Focus, Automatic Continuous", {0, 1}},
     };
     EXPECT_EQ(ranges, expected);
     // The old query walks the same list.

@@ -41,6 +41,11 @@ static const struct control kControls[FC_CONTROL_COUNT] = {
      1u << V4L2_EXPOSURE_MANUAL | 1u << V4L2_EXPOSURE_APERTURE_PRIORITY, kExposureMenu},
     {V4L2_CID_EXPOSURE_ABSOLUTE, "Exposure Time, Absolute", V4L2_CTRL_TYPE_INTEGER, 3, 2047, 1, 250,
      V4L2_CID_EXPOSURE_AUTO, V4L2_EXPOSURE_MANUAL, 0, NULL},
+    /* The manual value comes before its automatic mode, by id and by name. */
+    {V4L2_CID_FOCUS_ABSOLUTE, "Focus, Absolute", V4L2_CTRL_TYPE_INTEGER, 0, 250, 5, 0,
+     V4L2_CID_FOCUS_AUTO, 0, 0, NULL},
+    {V4L2_CID_FOCUS_AUTO, "Focus, Automatic Continuous", V4L2_CTRL_TYPE_BOOLEAN, 0, 1, 1, 1, 0, 0,
+     0, NULL},
 };
 
 void fc_controls_reset(int32_t values[FC_CONTROL_COUNT]) {

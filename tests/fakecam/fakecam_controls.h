@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#define FC_CONTROL_COUNT 8
+#define FC_CONTROL_COUNT 10
 
 struct fc_device;
 

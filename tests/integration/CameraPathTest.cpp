@@ -343,7 +343,9 @@ TEST_F(CameraPath, RememberedControlsSetTheAutomaticModeFirst) {
         "USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL},
                        {"exposure_time_absolute", 300},
                        {"white_balance_automatic", 0},
-                       {"white_balance_temperature", 3000}}));
+                       {"white_balance_temperature", 3000},
+                       {"focus_absolute", 120},
+                       {"focus_automatic_continuous", 0}}));
     ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;
 
     gstplatform::V4l2Device device(node);
@@ -352,6 +354,7 @@ TEST_F(CameraPath, RememberedControlsSetTheAutomaticModeFirst) {
     EXPECT_EQ(values["auto_exposure"], V4L2_EXPOSURE_MANUAL);
     EXPECT_EQ(values["exposure_time_absolute"], 300);
     EXPECT_EQ(values["white_balance_temperature"], 3000);
+    EXPECT_EQ(values["focus_absolute"], 120) << "set after its automatic mode was turned off";
 }
 
 }  // namespace
