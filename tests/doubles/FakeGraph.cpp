@@ -101,6 +101,8 @@ public:
     }
     void Stop() override {
         script_->log.push_back("Stop");
+        if (script_->stopFails != S_OK)
+            throw ComError(script_->stopFails, "FakeGraph", "Stop failed");
         mailbox_->EndRun();
         Head(State_Stopped);
     }

@@ -36,6 +36,8 @@ struct GraphScript {
     std::set<std::string> refuseConnectFrom;
     // Run throws this HRESULT when not S_OK (a busy or vanished camera).
     QuartzTypeLib::HRESULT runFails = QuartzTypeLib::S_OK;
+    // Stop throws this HRESULT when not S_OK.
+    QuartzTypeLib::HRESULT stopFails = QuartzTypeLib::S_OK;
     // GetState sleeps for its time-out on every poll that does not complete.
     bool pollsTakeTheirTimeout = false;
     // WaitForPicture calls after a start before the first frame arrives; -1: it never does.

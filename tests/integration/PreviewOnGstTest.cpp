@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+#include "platform/gst/GraphObjects.h"
+#include "platform/gst/GstFilgraph.h"
 #include "platform/gst/GstTesting.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
@@ -77,6 +79,21 @@ TEST_F(PreviewOnGst, AGraphFailureIsReportedOnceAndTheCameraStartsAgain) {
     ASSERT_TRUE(preview->StartCamera(kTestCamera));
     EXPECT_TRUE(Running());
     EXPECT_EQ(failures.size(), 1u);
+}
+
+TEST_F(PreviewOnGst, AStreamThatEndsIsAFailure) {
+    std::vector<int> failures;
+    QObject::connect(preview.get(), &DSPreview::GraphError,
+                     [&](int code, const QString&) { failures.push_back(code); });
+    ASSERT_TRUE(preview->StartCamera(kTestCamera));
+    auto filter = std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter());
+    GstElement* pipeline = dynamic_cast<gstplatform::GstFilgraph&>(*filter->Graph()).Pipeline();
+
+    gst_element_post_message(pipeline, gst_message_new_eos(GST_OBJECT(pipeline)));
+
+    ASSERT_TRUE(WaitFor([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures, std::vector<int>{DSPreview::kGraphFailed});
+    EXPECT_EQ(preview->Failure().cause, QuartzTypeLib::FailureCause::Ended);
 }
 
 }  // namespace

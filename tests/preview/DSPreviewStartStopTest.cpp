@@ -174,6 +174,18 @@ TEST_F(PreviewFixture, AStartThatFailsBeforeItsFirstPictureIsAFailedStart) {
     EXPECT_EQ(graphErrors, 0) << "a failed start is not reported a second time";
 }
 
+TEST_F(PreviewFixture, AGraphThatFailsToStopIsReleasedAllTheSame) {
+    ASSERT_TRUE(preview->StartCamera(kCamera));
+    script->stopFails = QuartzTypeLib::VFW_E_CANNOT_CONNECT;
+
+    EXPECT_NO_THROW(preview->StopCamera());
+
+    EXPECT_FALSE(preview->HasGraph());
+    EXPECT_EQ(script->graphsAlive, 0) << "the camera is not kept open";
+    script->stopFails = QuartzTypeLib::S_OK;
+    EXPECT_TRUE(preview->StartCamera(kCamera));
+}
+
 TEST_F(PreviewFixture, StartWaitsForThePictureButNotForeverForASlowCamera) {
     script->picturePolls = 5;
     ASSERT_TRUE(preview->StartCamera(kCamera));
