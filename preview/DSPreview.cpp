@@ -346,7 +346,6 @@ void DSPreview::FreezeLastPicture() {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child != shpBorder && child->isVisible()) {
             frozenPicture_ = child->grab();
-            frozenPicture_.setDevicePixelRatio(1.0);
             frozenAt_ = child->geometry();
             return;
         }
