@@ -36,6 +36,20 @@ GstColorBalanceChannel* ChannelFor(GstElement* element, const std::string& key) 
     return nullptr;
 }
 
+// A V4L2 camera that another program (PipeWire) opens: its device takes control values from
+// any open, now, in the order a camera accepts them. A control is looked up again after each
+// value, since setting an automatic mode makes the manual values behind it settable.
+void SetOnDevice(const std::string& node, const std::map<std::string, int>& values) {
+    V4l2Device device(node);
+    if (!device.IsOpen()) return;
+    for (const std::string& key : ControlSettingOrder(values))
+        for (const V4l2Control& control : device.Controls({}))
+            if (control.key == key) {
+                device.Set(control.id, values.at(key));
+                break;
+            }
+}
+
 }  // namespace
 
 CameraControls::CameraControls(CaptureSource& source) : source_(source) {
@@ -143,6 +157,12 @@ void ApplyRememberedControls(CaptureSource& source, const std::map<std::string, 
                 gst_color_balance_set_value(
                     GST_COLOR_BALANCE(element), channel,
                     std::clamp(value, channel->min_value, channel->max_value));
+        return;
+    }
+    if (!element || !g_object_class_find_property(G_OBJECT_GET_CLASS(element), "extra-controls")) {
+        SetOnDevice(source.DeviceNode(), values);
+        Log("%s starts with %zu remembered control values", source.CameraName().c_str(),
+            values.size());
         return;
     }
     // v4l2src sets these itself each time it opens the device, by their normalised names, in

@@ -5,32 +5,30 @@
 #include <map>
 #include <numeric>
 
+#include "platform/gst/CameraIdentity.h"
 #include "platform/gst/GstInit.h"
 #include "platform/gst/GstLog.h"
 #include "platform/gst/GuiThread.h"
+#include "platform/gst/PipeWireCameras.h"
 
 namespace gstplatform {
 
 namespace {
 
-std::string StringProperty(const GstStructure* properties, const char* key) {
-    const gchar* value = properties ? gst_structure_get_string(properties, key) : nullptr;
-    return value ? value : "";
-}
-
-std::string BusPathOf(GstDevice* device) {
-    StructurePtr properties(gst_device_get_properties(device));
-    for (const char* key : {"device.bus_path", "sysfs.path", "api.v4l2.path", "device.path"}) {
-        std::string value = StringProperty(properties.get(), key);
-        if (!value.empty()) return value;
-    }
-    return "";
-}
-
-// Devices the v4l2 provider reports carry the node in "device-path"; providers that wrap the
-// same node again (PipeWire, libcamera) would list a camera twice and need their own sources.
+// Devices the v4l2 provider reports carry the node in "device-path". Other providers the monitor
+// may hold (libcamera's) wrap the same cameras again and are left out; PipeWire's nodes come
+// from PipeWireCameras and are paired with these.
 bool IsV4l2Device(GstDevice* device) {
     return g_object_class_find_property(G_OBJECT_GET_CLASS(device), "device-path") != nullptr;
+}
+
+std::string DisplayName(GstDevice* device) {
+    GCharPtr name(gst_device_get_display_name(device));
+    return name ? name.get() : "";
+}
+
+std::shared_ptr<GstDevice> SharedDevice(GstDevice* device) {
+    return {GST_DEVICE(gst_object_ref(device)), ObjectUnref()};
 }
 
 struct DeviceList {
@@ -68,9 +66,11 @@ GstBusSyncReply OnMonitorMessage(GstBus*, GstMessage* message, gpointer) {
 GstDeviceMonitor* CameraMonitor() {
     static GstDeviceMonitor* monitor = [] {
         EnsureGstInitialized();
+        // First: it takes the PipeWire provider out of the monitor, and follows PipeWire itself.
+        PipeWireCameras::Instance(&TellDeviceWatchers);
         GstDeviceMonitor* made = gst_device_monitor_new();
         gst_device_monitor_add_filter(made, "Video/Source", nullptr);
-        // A PipeWire provider would hide the v4l2 one; the camera sources are v4l2src.
+        // A provider that wraps V4L2 devices again (libcamera's) would hide the v4l2 one.
         gst_device_monitor_set_show_all_devices(made, TRUE);
         // The list itself is asked for when needed; plugging and unplugging only wakes watchers.
         BusPtr bus(gst_device_monitor_get_bus(made));
@@ -139,20 +139,46 @@ std::vector<std::string> UniqueNames(
 std::vector<CameraDevice> ListCameraDevices() {
     std::unique_ptr<GList, DeviceList> list(gst_device_monitor_get_devices(CameraMonitor()));
 
-    std::vector<std::shared_ptr<GstDevice>> devices;
-    std::vector<std::pair<std::string, std::string>> keys;
+    struct Entry {
+        std::string displayName, place;
+        CameraIdentity identity;
+        CameraRoutes routes;
+    };
+    std::vector<Entry> entries;
     for (GList* item = list.get(); item; item = item->next) {
         GstDevice* device = GST_DEVICE(item->data);
         if (!IsV4l2Device(device)) continue;
-        GCharPtr displayName(gst_device_get_display_name(device));
-        devices.emplace_back(GST_DEVICE(gst_object_ref(device)), ObjectUnref());
-        keys.emplace_back(displayName ? displayName.get() : "", BusPathOf(device));
+        StructurePtr properties(gst_device_get_properties(device));
+        entries.push_back({DisplayName(device),
+                           V4l2Place(properties.get()),
+                           V4l2Identity(properties.get()),
+                           {SharedDevice(device), nullptr}});
     }
+    // A node backed by a listed V4L2 device is that camera's other route, not a camera of its own.
+    if (PipeWireCameras* pipeWire = PipeWireCameras::Instance())
+        for (std::shared_ptr<GstDevice>& node : pipeWire->Cameras()) {
+            StructurePtr properties(gst_device_get_properties(node.get()));
+            const CameraIdentity identity = PipeWireIdentity(properties.get());
+            auto twin = std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) {
+                return entry.routes.v4l2 && !entry.routes.pipeWire &&
+                       SameCamera(entry.identity, identity);
+            });
+            if (twin != entries.end())
+                twin->routes.pipeWire = std::move(node);
+            else
+                entries.push_back({DisplayName(node.get()),
+                                   PipeWirePlace(properties.get()),
+                                   identity,
+                                   {nullptr, std::move(node)}});
+        }
+
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const Entry& entry : entries) keys.emplace_back(entry.displayName, entry.place);
     std::vector<std::size_t> order;
     std::vector<std::string> names = UniqueNames(keys, &order);
     std::vector<CameraDevice> cameras;
     for (std::size_t i = 0; i < order.size(); ++i)
-        cameras.push_back({names[i], keys[order[i]].second, devices[order[i]]});
+        cameras.push_back({names[i], keys[order[i]].second, entries[order[i]].routes});
     return cameras;
 }
 
@@ -165,11 +191,17 @@ std::shared_ptr<void> WatchCameraDevices(std::function<void()> changed) {
 
 std::vector<AvailableCamera> AvailableCameras() {
     std::vector<AvailableCamera> cameras;
-    if (HasElement("v4l2src") && HasElement("capsfilter"))
-        for (CameraDevice& device : ListCameraDevices())
-            cameras.push_back({std::move(device.name), std::move(device.device)});
+    if (HasElement("capsfilter")) {
+        const bool v4l2 = HasElement("v4l2src"), pipeWire = HasElement("pipewiresrc");
+        for (CameraDevice& device : ListCameraDevices()) {
+            if (!v4l2) device.routes.v4l2.reset();
+            if (!pipeWire) device.routes.pipeWire.reset();
+            if (device.routes.v4l2 || device.routes.pipeWire)
+                cameras.push_back({std::move(device.name), std::move(device.routes)});
+        }
+    }
     if (HasElement("videotestsrc") && HasElement("capsfilter") && HasElement("videobalance"))
-        cameras.push_back({kTestPatternCameraName, nullptr});
+        cameras.push_back({kTestPatternCameraName, {}});
     return cameras;
 }
 

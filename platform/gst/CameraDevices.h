@@ -1,7 +1,7 @@
 #pragma once
 // The cameras the system has now, under the names the graph and the device enumeration list:
-// every video capture device GstDeviceMonitor reports (class "Video/Source"), then the built-in
-// test camera. GUI thread.
+// the V4L2 capture devices GstDeviceMonitor reports (class "Video/Source"), the camera nodes
+// PipeWire offers, one entry per physical camera, then the built-in test camera. GUI thread.
 
 #include <gst/gst.h>
 
@@ -16,35 +16,45 @@ namespace gstplatform {
 
 constexpr const char* kTestPatternCameraName = "Test Pattern Camera";
 
+// The ways to reach one physical camera: its V4L2 device, its PipeWire node, or both (a V4L2
+// camera that the desktop's session manager also offers through PipeWire). GstDevices are
+// immutable and shared by reference; they make the source element and know the caps.
+struct CameraRoutes {
+    std::shared_ptr<GstDevice> v4l2;      // null for a camera only PipeWire reaches
+    std::shared_ptr<GstDevice> pipeWire;  // null for a camera PipeWire does not offer
+};
+
 struct CameraDevice {
     // The listed name: the display name, made unique with " #2", " #3", ... (see UniqueNames).
+    // A camera reached both ways is named as its V4L2 device, so that it keeps its name
+    // whichever way it is reached.
     std::string name;
-    // Where the device is attached (udev's bus path, else its sysfs path, else its node); orders
-    // devices that share a display name.
+    // Where the camera is attached (udev's bus path, else what place its provider tells);
+    // orders cameras that share a display name.
     std::string busPath;
-    // The GstDevice, which makes the camera's source element and knows its caps. Shared by
-    // reference: a GstDevice is immutable.
-    std::shared_ptr<GstDevice> device;
+    CameraRoutes routes;
 };
 
-// The real video capture devices present now, in the monitor's order with devices of one
-// display name kept together in bus-path order.
+// The real cameras present now: the V4L2 devices in the monitor's order, then the PipeWire
+// nodes that are no V4L2 device listed already, with cameras of one display name kept together
+// in bus-path order.
 std::vector<CameraDevice> ListCameraDevices();
 
-// A camera the user can choose: a real device, or the test camera (no device).
+// A camera the user can choose: a real camera, or the test camera (no routes).
 struct AvailableCamera {
     std::string name;
-    std::shared_ptr<GstDevice> device;
+    CameraRoutes routes;
 };
 
-// The one list of cameras that can run now, in listing order: the real devices when v4l2src can
-// be made, then kTestPatternCameraName when its elements exist. The add dialog lists exactly
-// these names and the graph registers exactly these camera filters, so every listed name is
-// found again when it starts.
+// The one list of cameras that can run now, in listing order: the real cameras whose source
+// elements exist (v4l2src, pipewiresrc), then kTestPatternCameraName when its elements exist.
+// The add dialog lists exactly these names and the graph registers exactly these camera filters,
+// so every listed name is found again when it starts.
 std::vector<AvailableCamera> AvailableCameras();
 
 // Calls `changed` on the GUI thread, from the event loop, each time a camera is plugged in or
-// out, until the returned watch is released.
+// out (a PipeWire camera node appears or goes, PipeWire starts or stops), until the returned
+// watch is released.
 std::shared_ptr<void> WatchCameraDevices(std::function<void()> changed);
 
 // Orders text with its runs of digits compared as numbers: "usb-0:2" before "usb-0:10", as

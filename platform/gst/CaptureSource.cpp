@@ -5,10 +5,13 @@
 #include "platform/gst/BinParts.h"
 #include "platform/gst/CameraControls.h"
 #include "platform/gst/CameraDevices.h"
+#include "platform/gst/CameraIdentity.h"
 #include "platform/gst/CameraSettings.h"
 #include "platform/gst/GstErrors.h"
 #include "platform/gst/GstInit.h"
 #include "platform/gst/GstLog.h"
+#include "platform/gst/PipeWireSource.h"
+#include "platform/gst/V4l2Access.h"
 
 namespace gstplatform {
 
@@ -188,15 +191,31 @@ std::optional<VideoFormat> CaptureSource::DefaultFormat() {
     return ChooseDefaultFormat(Formats());
 }
 
-std::unique_ptr<CaptureSource> CaptureSource::ForDevice(const std::string& cameraName,
-                                                        const std::shared_ptr<GstDevice>& device) {
-    ElementPtr bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
-    GstElement* source = gst_device_create_element(device.get(), nullptr);
-    if (!source) return nullptr;
-    gst_bin_add(GST_BIN(bin.get()), source);
-    GstElement* filter = AddElement(bin.get(), "capsfilter");
-    if (!gst_element_link(source, filter)) return nullptr;
-    return std::make_unique<V4l2Source>(cameraName, device, std::move(bin), source, filter);
+std::unique_ptr<CaptureSource> CaptureSource::ForCamera(const std::string& cameraName,
+                                                        const CameraRoutes& routes) {
+    std::string v4l2Node;
+    if (routes.v4l2) {
+        StructurePtr properties(gst_device_get_properties(routes.v4l2.get()));
+        v4l2Node = V4l2Identity(properties.get()).node;
+        // Opening the device to ask costs a moment; a camera PipeWire cannot reach needs no
+        // asking, v4l2src says itself what keeps it.
+        if (!routes.pipeWire || CanStreamFrom(v4l2Node)) {
+            ElementPtr bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
+            GstElement* source = gst_device_create_element(routes.v4l2.get(), nullptr);
+            if (!source) return nullptr;
+            gst_bin_add(GST_BIN(bin.get()), source);
+            GstElement* filter = AddElement(bin.get(), "capsfilter");
+            if (!gst_element_link(source, filter)) return nullptr;
+            return std::make_unique<V4l2Source>(cameraName, routes.v4l2, std::move(bin), source,
+                                                filter);
+        }
+        Log("%s is busy or closed to this program; PipeWire shares it", cameraName.c_str());
+    } else if (routes.pipeWire) {
+        StructurePtr properties(gst_device_get_properties(routes.pipeWire.get()));
+        v4l2Node = PipeWireIdentity(properties.get()).node;
+    }
+    if (!routes.pipeWire) return nullptr;
+    return MakePipeWireSource(cameraName, routes.pipeWire, v4l2Node);
 }
 
 std::unique_ptr<CaptureSource> CaptureSource::TestPattern() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gst/CameraDevices.h"
 #include "platform/gst/GstPtr.h"
 #include "platform/gst/VideoFormat.h"
 
@@ -19,9 +20,12 @@ class CaptureSource {
 public:
     virtual ~CaptureSource() = default;
 
-    // A v4l2src of the device; nullptr when the element cannot be made.
-    static std::unique_ptr<CaptureSource> ForDevice(const std::string& cameraName,
-                                                    const std::shared_ptr<GstDevice>& device);
+    // The camera's source: v4l2src of its V4L2 device while this program can stream from the
+    // device directly, else pipewiresrc of its PipeWire node (a camera only PipeWire reaches,
+    // or one another program streams through PipeWire, or that is closed to this program).
+    // nullptr when the element cannot be made.
+    static std::unique_ptr<CaptureSource> ForCamera(const std::string& cameraName,
+                                                    const CameraRoutes& routes);
     // The built-in live test pattern with a videobalance after it.
     static std::unique_ptr<CaptureSource> TestPattern();
 
@@ -44,7 +48,8 @@ public:
     // The element whose GstColorBalance adjusts the picture (v4l2src, or the test camera's
     // videobalance); nullptr when there is none.
     virtual GstElement* ColorBalanceElement() const = 0;
-    // The V4L2 device node, empty for the test camera.
+    // The V4L2 device node (also of a V4L2 camera reached through PipeWire), empty for the
+    // test camera and other cameras that have none.
     virtual std::string DeviceNode() const { return {}; }
 
 protected:

@@ -61,12 +61,14 @@ std::vector<FilterRecipe> RegisteredFilters() {
     std::vector<FilterRecipe> recipes;
     for (AvailableCamera& camera : AvailableCameras())
         recipes.push_back({std::move(camera.name),
-                           camera.device ? FilterKind::Camera : FilterKind::TestPatternCamera,
-                           std::move(camera.device)});
+                           camera.routes.v4l2 || camera.routes.pipeWire
+                               ? FilterKind::Camera
+                               : FilterKind::TestPatternCamera,
+                           std::move(camera.routes)});
     for (const StandardFilter& filter : StandardFilters()) {
         bool complete = true;
         for (const char* element : filter.elements) complete = complete && HasElement(element);
-        if (complete) recipes.push_back({filter.name, filter.kind, nullptr});
+        if (complete) recipes.push_back({filter.name, filter.kind, {}});
     }
     return recipes;
 }
@@ -94,7 +96,7 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe)
         case FilterKind::Camera:
         case FilterKind::TestPatternCamera: {
             filter->source_ = recipe.kind == FilterKind::Camera
-                                  ? CaptureSource::ForDevice(recipe.name, recipe.device)
+                                  ? CaptureSource::ForCamera(recipe.name, recipe.routes)
                                   : CaptureSource::TestPattern();
             if (!filter->source_)
                 Fail(QuartzTypeLib::E_FAIL, "cannot make the source of " + recipe.name);

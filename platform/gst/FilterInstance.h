@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gst/CameraDevices.h"
 #include "platform/gst/CaptureSource.h"
 #include "platform/gst/GstPtr.h"
 
@@ -15,11 +16,12 @@ namespace gstplatform {
 
 enum class FilterKind { Camera, TestPatternCamera, Decompressor, Converter, Renderer };
 
-// What a registered filter makes: its listed name, its kind, and for a camera its device.
+// What a registered filter makes: its listed name, its kind, and for a camera the ways to reach
+// it.
 struct FilterRecipe {
     std::string name;
     FilterKind kind;
-    std::shared_ptr<GstDevice> device;
+    CameraRoutes routes;
 };
 
 // The registered filters in collection order: the cameras, the test camera, "AVI Decompressor",

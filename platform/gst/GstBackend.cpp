@@ -21,6 +21,7 @@ constexpr NeededElement kNeededElements[] = {
     {"videobalance", "gstreamer1.0-plugins-base"}, {"appsink", "gstreamer1.0-plugins-base"},
     {"decodebin", "gstreamer1.0-plugins-base"},    {"v4l2src", "gstreamer1.0-plugins-good"},
     {"jpegdec", "gstreamer1.0-plugins-good"},      {"jpegenc", "gstreamer1.0-plugins-good"},
+    {"pipewiresrc", "gstreamer1.0-pipewire"},
 };
 
 }  // namespace
