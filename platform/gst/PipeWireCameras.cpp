@@ -35,6 +35,7 @@ struct PipeWireCameras::State {
     GstDeviceProvider* provider = nullptr;  // the factory's one provider, held for the run
     std::function<void()> changed;          // run on the GUI thread
     std::unique_ptr<PipeWireDaemonWatch> watch;
+    bool started = false;  // the provider; on the watch's thread
 
     mutable std::mutex mutex;
     std::vector<std::shared_ptr<GstDevice>> cameras;
@@ -98,15 +99,18 @@ void PipeWireCameras::State::Removed(GstDevice* device) {
 }
 
 void PipeWireCameras::State::Connected(int connection) {
+    // The provider still holds the connection that broke; its thread has long been idle.
+    if (started) gst_device_provider_stop(provider);
     // The provider talks over this connection, so that the watch sees it break.
     g_object_set(provider, "fd", connection, nullptr);
-    if (!gst_device_provider_start(provider)) Log("GStreamer's PipeWire device provider failed");
+    started = gst_device_provider_start(provider);
+    if (!started) Log("GStreamer's PipeWire device provider failed");
 }
 
 void PipeWireCameras::State::Lost() {
-    // A stopped provider drops its devices without a word: they are gone from here too.
-    gst_device_provider_stop(provider);
-    g_object_set(provider, "fd", -1, nullptr);
+    // The provider is stopped only when PipeWire is back: stopping it now would race with its
+    // own thread, which handles the same hang-up and reaches for what stopping frees (a crash
+    // in GStreamer's PipeWire plugin). Its nodes are gone all the same.
     std::vector<std::shared_ptr<GstDevice>> gone;
     {
         std::lock_guard lock(mutex);

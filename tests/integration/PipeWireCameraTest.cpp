@@ -1,0 +1,314 @@
+// Cameras that PipeWire offers, on a real PipeWire daemon and session manager of the test's own
+// with camera nodes offered by a second process (tests/pipewire): listed, started, snapped and
+// saved like any camera; a camera whose node goes or whose PipeWire stops fails as unplugged and
+// is listed again when it returns; a V4L2 camera that PipeWire also offers is listed once and
+// reached through PipeWire only while its device is busy or closed to us.
+#include <gtest/gtest.h>
+#include <linux/videodev2.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "export/GPP2J.h"
+#include "platform/gst/CameraControls.h"
+#include "platform/gst/CameraDevices.h"
+#include "platform/gst/CameraSettings.h"
+#include "platform/gst/GraphObjects.h"
+#include "platform/gst/GstFilgraph.h"
+#include "platform/gst/GstInit.h"
+#include "platform/gst/V4l2Controls.h"
+#include "platform/helper/Helper.h"
+#include "platform/toolkit/PropertyBag.h"
+#include "preview/DSPreview.h"
+#include "tests/doubles/TempFolder.h"
+#include "tests/fakecam/FakeCameras.h"
+#include "tests/fakecam/fakecam_pattern.h"
+#include "tests/integration/GraphTestSupport.h"
+#include "tests/pipewire/PipeWireSession.h"
+
+using namespace graphtest;
+using fakecam::FakeCameras;
+using pipewiretest::PipeWireSession;
+using pipewiretest::ProvidedCamera;
+using QuartzTypeLib::FailureCause;
+
+namespace {
+
+constexpr const char* kPipeWireCamera = "PipeWire Test Camera";
+
+// The names the add dialog lists: the helper's device enumeration.
+std::vector<std::string> DialogNames() {
+    std::vector<std::string> names;
+    for (const auto& item : Helper::CreateDeviceEnumerator()
+                                ->EnumerateCategory(Helper::kVideoInputDeviceCategory)
+                                ->Items())
+        names.push_back(item->DeviceName());
+    return names;
+}
+
+bool Listed(const std::string& name) {
+    const std::vector<std::string> names = DialogNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A JPEG file decoded by libjpeg-turbo's own djpeg, not by our writer's library calls.
+QImage DecodeWithDjpeg(const std::string& jpeg) {
+    const std::string ppm = jpeg + ".ppm";
+    if (std::system(("djpeg -outfile '" + ppm + "' '" + jpeg + "'").c_str()) != 0) return {};
+    return QImage(QString::fromStdString(ppm)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The fake USB camera's picture (four coloured quadrants), as opposed to the provider's bars.
+bool ShowsQuadrants(const QImage& image) {
+    if (image.isNull()) return false;
+    for (auto [fx, fy] : {std::pair{0.25, 0.2}, {0.75, 0.2}, {0.25, 0.8}, {0.75, 0.8}}) {
+        const int x = int(image.width() * fx), y = int(image.height() * fy);
+        const QRgb pixel = image.pixel(x, y);
+        if (!fakecam_close(fakecam_background(image.width(), image.height(), x, y), qRed(pixel),
+                           qGreen(pixel), qBlue(pixel)))
+            return false;
+    }
+    return true;
+}
+
+// Lets the event loop run for `ms`, so that whatever would follow has the time to.
+void Settle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class PipeWireCamera : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!pipewiretest::Installed()) GTEST_SKIP() << "pipewire or wireplumber is missing";
+        InstallBackend();
+        ASSERT_TRUE(gstplatform::HasElement("pipewiresrc"));
+        session = std::make_unique<PipeWireSession>();
+        preview = std::make_unique<DSPreview>();
+        preview->ReadProperties(toolkit::PropertyBag{});
+        preview->show();
+        QObject::connect(preview.get(), &DSPreview::GraphError,
+                         [this](int code, const QString&) { graphErrors.push_back(code); });
+    }
+    void TearDown() override {
+        preview.reset();
+        cameras.clear();
+        session.reset();
+        FakeCameras::RemoveAll();
+        // The list follows PipeWire going away on its own thread; let it settle.
+        WaitFor([] { return gstplatform::AvailableCameras().size() == 1; });
+    }
+
+    // Offers a camera node and waits until the add dialog lists `listedAs`.
+    ProvidedCamera& Provide(const std::string& description,
+                            const std::vector<std::string>& properties = {},
+                            const std::string& listedAs = "") {
+        cameras.push_back(std::make_unique<ProvidedCamera>(description, properties));
+        const std::string name = listedAs.empty() ? description : listedAs;
+        EXPECT_TRUE(WaitFor([&] { return Listed(name) && PipeWireNodes() > 0; }))
+            << name << " was not listed\n"
+            << cameras.back()->Output() << session->Output();
+        return *cameras.back();
+    }
+
+    // The camera nodes PipeWire offers now, paired with a V4L2 device or not.
+    static int PipeWireNodes() {
+        int nodes = 0;
+        for (const auto& camera : gstplatform::AvailableCameras())
+            nodes += camera.routes.pipeWire != nullptr;
+        return nodes;
+    }
+
+    QImage Picture() {
+        auto filter = std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter());
+        std::shared_ptr<IMediaControl> graph = filter->Graph();
+        return CurrentImage(*QueryInterface<IBasicVideo2>(graph));
+    }
+    gstplatform::CaptureSource& Source() {
+        return *std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter())
+                    ->Instance()
+                    ->Source();
+    }
+
+    std::unique_ptr<PipeWireSession> session;
+    std::vector<std::unique_ptr<ProvidedCamera>> cameras;
+    std::unique_ptr<DSPreview> preview;
+    std::vector<int> graphErrors;
+};
+
+TEST_F(PipeWireCamera, IsListedStartsShowsItsPictureAndIsSnappedAndSaved) {
+    Provide(kPipeWireCamera);
+    const std::vector<std::string> names = DialogNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), kPipeWireCamera), 1);
+
+    ASSERT_TRUE(preview->StartCamera(kPipeWireCamera))
+        << preview->Error << " " << preview->Failure().reason << session->Output();
+    EXPECT_EQ(preview->Error, 0);
+    EXPECT_DOUBLE_EQ(preview->AspectRatio(), 0.75);
+    const std::vector<gstplatform::VideoFormat> formats = Source().Formats();
+    ASSERT_EQ(formats.size(), 1u) << "the node's one format, for the pin's page";
+    EXPECT_EQ(formats[0].Serialize(), "640x480@30/1:YUY2");
+    EXPECT_TRUE(Source().DeviceNode().empty()) << "no V4L2 device behind it";
+    EXPECT_TRUE(WaitFor([&] { return ShowsBars(Picture()); }));
+
+    std::shared_ptr<ole::IPictureDisp> snapshot = preview->Snap();
+    ASSERT_TRUE(snapshot) << preview->Error;
+    fakes::TempFolder folder;
+    const std::string file = folder.File("shot.jpg");
+    ASSERT_TRUE(GPP2J::SharedWriter().JpegSaveFromPicture(snapshot, 70, file));
+    const QImage decoded = DecodeWithDjpeg(file);
+    EXPECT_EQ(decoded.size(), QSize(640, 480));
+    EXPECT_TRUE(ShowsBars(decoded));
+    EXPECT_TRUE(WaitFor([&] { return ShowsBars(Picture()); })) << "it runs on after the snap";
+    EXPECT_TRUE(graphErrors.empty()) << preview->Failure().reason;
+}
+
+// How a running camera's PipeWire side goes away, and how it comes back.
+struct GoneCase {
+    const char* what;
+    void (*takeAway)(PipeWireSession&, ProvidedCamera&);
+    void (*bringBack)(std::unique_ptr<PipeWireSession>&);
+};
+
+class PipeWireCameraGone : public PipeWireCamera, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(PipeWireCameraGone, FailsOnceAsUnpluggedWithoutSpinningAndIsListedAgainWhenBack) {
+    ProvidedCamera& camera = Provide(kPipeWireCamera);
+    ASSERT_TRUE(preview->StartCamera(kPipeWireCamera)) << preview->Failure().reason;
+    int listChanges = 0;
+    std::shared_ptr<void> watch = gstplatform::WatchCameraDevices([&] { ++listChanges; });
+
+    GetParam().takeAway(*session, camera);
+    ASSERT_TRUE(WaitFor([&] { return !graphErrors.empty(); }));
+    EXPECT_EQ(preview->Failure().cause, FailureCause::NotConnected) << preview->Failure().reason;
+    preview->StopCamera();  // as the window does on the failure
+    Settle(500);
+    const int changesAfterFailure = listChanges;
+    Settle(1000);
+    EXPECT_EQ(graphErrors, std::vector<int>{DSPreview::kGraphFailed}) << "reported once";
+    EXPECT_EQ(listChanges, changesAfterFailure) << "nothing goes on once it is gone";
+    EXPECT_FALSE(Listed(kPipeWireCamera));
+    EXPECT_FALSE(preview->StartCamera(kPipeWireCamera));
+    EXPECT_EQ(preview->Error, 1) << "not in the list";
+
+    GetParam().bringBack(session);
+    cameras.clear();
+    Provide(kPipeWireCamera);
+    EXPECT_GT(listChanges, changesAfterFailure) << "its return is told, which restarts it";
+    ASSERT_TRUE(preview->StartCamera(kPipeWireCamera)) << preview->Failure().reason;
+    EXPECT_TRUE(WaitFor([&] { return ShowsBars(Picture()); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PipeWireCameraGone,
+    ::testing::Values(GoneCase{"ItsNodeIsRemoved",
+                               [](PipeWireSession&, ProvidedCamera& camera) { camera.Stop(); },
+                               [](std::unique_ptr<PipeWireSession>&) {}},
+                      GoneCase{"PipeWireStops",
+                               [](PipeWireSession& session, ProvidedCamera&) { session.Stop(); },
+                               [](std::unique_ptr<PipeWireSession>& session) {
+                                   session = std::make_unique<PipeWireSession>();
+                               }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A V4L2 camera that the desktop's session manager also offers through PipeWire: the node
+// carries the device's path (or bus path), and the provider's different description.
+constexpr const char* kUsbCamera =
+    "card=USB Camera\nbus=usb-0000:00:14.0-2\nformats=YUYV:640x480@30";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+struct BothWaysCase {
+    const char* what;
+    const char* failure;  // the fake's failure mode, or ""
+    bool streamedElsewhere;
+    bool throughPipeWire;
+};
+
+class CameraSeenBothWays : public PipeWireCamera,
+                           public ::testing::WithParamInterface<BothWaysCase> {
+protected:
+    std::string PlugBothWays(const std::string& failure) {
+        const std::string node = FakeCameras::AddCamera(
+            "cam", Lines(std::string(kUsbCamera) + (failure.empty() ? "" : "\nfail=" + failure)));
+        Provide("USB Camera (V4L2)", {"api.v4l2.path=" + node}, "USB Camera");
+        return node;
+    }
+};
+
+TEST_P(CameraSeenBothWays, IsListedOnceUnderItsDeviceNameAndRunsThroughPipeWireOnlyWhenItMust) {
+    const BothWaysCase& c = GetParam();
+    const std::string node = PlugBothWays(c.failure);
+    EXPECT_EQ(DialogNames(), (std::vector<std::string>{"USB Camera", "Test Pattern Camera"}));
+
+    std::unique_ptr<fakecam::StreamingProcess> other;
+    if (c.streamedElsewhere) {
+        other = std::make_unique<fakecam::StreamingProcess>("cam");
+        ASSERT_TRUE(other->WaitUntilStreaming()) << other->Output();
+    }
+    ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;
+    if (c.throughPipeWire)
+        EXPECT_TRUE(WaitFor([&] { return ShowsBars(Picture()); })) << "PipeWire's picture";
+    else
+        EXPECT_TRUE(WaitFor([&] { return ShowsQuadrants(Picture()); })) << "the device's own";
+    EXPECT_EQ(Source().DeviceNode(), node) << "its controls are the device's either way";
+    EXPECT_TRUE(graphErrors.empty()) << preview->Failure().reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraSeenBothWays,
+                         ::testing::Values(BothWaysCase{"Free", "", false, false},
+                                           BothWaysCase{"StreamedByAnotherProgram", "", true, true},
+                                           BothWaysCase{"ClosedToUs", "eacces_open", false, true},
+                                           BothWaysCase{"BusyAtOpen", "busy_open", false, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CameraSeenBothWays, ThroughPipeWireKeepsTheDevicesControlsAndRememberedValues) {
+    const std::string node = PlugBothWays("");
+    fakecam::StreamingProcess other("cam");
+    ASSERT_TRUE(other.WaitUntilStreaming()) << other.Output();
+    // The fake, like a real camera, refuses a manual exposure while automatic exposure is on.
+    ASSERT_TRUE(gstplatform::CameraSettings::RememberControls(
+        "USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL}, {"exposure_time_absolute", 300}}));
+
+    ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;
+    ASSERT_TRUE(WaitFor([&] { return ShowsBars(Picture()); })) << "through PipeWire";
+    std::map<std::string, int> values;
+    for (const auto& control : gstplatform::V4l2Device(node).Controls({}))
+        values[control.key] = control.value;
+    EXPECT_EQ(values["auto_exposure"], V4L2_EXPOSURE_MANUAL);
+    EXPECT_EQ(values["exposure_time_absolute"], 300);
+
+    gstplatform::CameraControls controls(Source());
+    std::vector<std::string> keys;
+    for (const auto& control : controls.List()) keys.push_back(control.key);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "brightness"), keys.end());
+    controls.Apply("brightness", 20);
+    for (const auto& control : gstplatform::V4l2Device(node).Controls({}))
+        if (control.key == "brightness") {
+            EXPECT_EQ(control.value, 20);
+        }
+}
+
+TEST_F(CameraSeenBothWays, IsAlsoFoundByItsBusPath) {
+    FakeCameras::AddCamera("cam", Lines(kUsbCamera));
+    ASSERT_TRUE(WaitFor([] { return Listed("USB Camera"); }));
+    // As the V4L2 provider reports it for that fake camera.
+    Provide("USB Camera (V4L2)", {"device.bus-path=usb-0000:00:14.0-2"}, "USB Camera");
+    EXPECT_EQ(DialogNames(), (std::vector<std::string>{"USB Camera", "Test Pattern Camera"}));
+}
+
+}  // namespace

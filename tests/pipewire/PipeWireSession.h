@@ -1,0 +1,89 @@
+#pragma once
+// A real PipeWire for tests: a daemon and its session manager (WirePlumber, which links a
+// camera application's stream to its camera) started by the test, and camera nodes offered by
+// a second process through pipewiresink mode=provide. Every process is started and stopped by
+// its process id here.
+//
+// All of it runs in a private runtime folder that this library makes the process's
+// XDG_RUNTIME_DIR before main(), in every program that uses anything of this header: PipeWire
+// clients of the program (GStreamer's) find only the daemon a test starts there, never the
+// desktop's own, so a developer's PipeWire cameras never reach the tests. The session manager
+// runs with its device monitors off, so it offers no camera of the machine either.
+//
+// Failures to start throw std::runtime_error.
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pipewiretest {
+
+// The private runtime folder of this process, where the daemon's socket appears.
+const std::string& RuntimeDir();
+
+// Whether pipewire, wireplumber and gst-launch-1.0 with the PipeWire plugin are installed.
+bool Installed();
+
+// A child process with its output in a log file, stopped by its process id.
+class ChildProcess {
+public:
+    ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment,
+                 std::string log);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    bool Running();
+    // SIGTERM, then SIGKILL after 5 s; waits for the process either way.
+    void Stop();
+    std::string Output() const;
+
+private:
+    pid_t pid_ = -1;
+    std::string log_;
+};
+
+// The daemon and the session manager, running from construction until Stop or destruction.
+class PipeWireSession {
+public:
+    // Returns once the daemon takes connections.
+    PipeWireSession();
+    ~PipeWireSession();
+    PipeWireSession(const PipeWireSession&) = delete;
+    PipeWireSession& operator=(const PipeWireSession&) = delete;
+
+    // Stops the session manager, then the daemon, which removes its socket.
+    void Stop();
+    pid_t DaemonPid() const { return daemon_ ? daemon_->Pid() : -1; }
+    // What both printed, for failure messages.
+    std::string Output() const;
+
+private:
+    std::unique_ptr<ChildProcess> daemon_;
+    std::unique_ptr<ChildProcess> sessionManager_;
+};
+
+// A live camera node: the test pattern (SMPTE colour bars, YUY2 640x480 at 30 fps) offered by
+// gst-launch-1.0 through pipewiresink mode=provide, as class "Video/Source" with the node
+// description `description` and `properties` added to the node's ("api.v4l2.path=/dev/video9").
+class ProvidedCamera {
+public:
+    explicit ProvidedCamera(const std::string& description,
+                            const std::vector<std::string>& properties = {});
+    ~ProvidedCamera();
+    ProvidedCamera(const ProvidedCamera&) = delete;
+    ProvidedCamera& operator=(const ProvidedCamera&) = delete;
+
+    // Ends the process; its node goes with it.
+    void Stop();
+    pid_t Pid() const { return process_ ? process_->Pid() : -1; }
+    std::string Output() const;
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+};
+
+}  // namespace pipewiretest
