@@ -265,35 +265,6 @@ TEST_F(CameraPath, ACameraThatSendsNothingIsReportedAfterTheLimit) {
     gstplatform::GstFilgraph::SetNoPictureLimitForTests(gstplatform::GstFilgraph::kNoPictureLimit);
 }
 
-// What the process writes to stderr while it lives, for counting log lines.
-class StderrCapture {
-public:
-    StderrCapture() : saved_(dup(STDERR_FILENO)), file_(std::tmpfile()) {
-        std::fflush(stderr);
-        dup2(fileno(file_), STDERR_FILENO);
-    }
-    ~StderrCapture() {
-        Restore();
-        std::fclose(file_);
-    }
-    std::vector<std::string> Restore() {
-        std::vector<std::string> lines;
-        if (saved_ < 0) return lines;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        saved_ = -1;
-        std::rewind(file_);
-        char line[4096];
-        while (std::fgets(line, sizeof line, file_)) lines.emplace_back(line);
-        return lines;
-    }
-
-private:
-    int saved_;
-    std::FILE* file_;
-};
-
 TEST_F(CameraPath, DamagedFramesAreSkippedAndLoggedAtMostOnceASecond) {
     // Every other frame is cut short, as a USB hiccup leaves it.
     Plug("cam", std::string(kMjpegCamera) + "\ncorrupt_every=2\ncorrupt_kind=short", "HD Webcam");

@@ -1,6 +1,7 @@
 #include "tests/integration/GraphTestSupport.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -136,6 +137,29 @@ int OpenFileCount() {
 }
 int ThreadCount() {
     return CountEntries("/proc/self/task");
+}
+
+StderrCapture::StderrCapture() : saved_(dup(STDERR_FILENO)), file_(std::tmpfile()) {
+    std::fflush(stderr);
+    dup2(fileno(file_), STDERR_FILENO);
+}
+
+StderrCapture::~StderrCapture() {
+    Restore();
+    std::fclose(file_);
+}
+
+std::vector<std::string> StderrCapture::Restore() {
+    std::vector<std::string> lines;
+    if (saved_ < 0) return lines;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+    std::rewind(file_);
+    char line[4096];
+    while (std::fgets(line, sizeof line, file_)) lines.emplace_back(line);
+    return lines;
 }
 
 }  // namespace graphtest

@@ -3,9 +3,11 @@
 // the preview control's builder does, and waits for the graph while the GUI thread runs.
 
 #include <QImage>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/quartz/QuartzTypeLib.h"
 
@@ -52,5 +54,20 @@ bool ShowsBars(const QImage& picture);
 
 int OpenFileCount();
 int ThreadCount();
+
+// What the process writes to stderr while it lives, for counting log lines.
+class StderrCapture {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    // Puts stderr back; the lines written meanwhile.
+    std::vector<std::string> Restore();
+
+private:
+    int saved_;
+    std::FILE* file_;
+};
 
 }  // namespace graphtest
