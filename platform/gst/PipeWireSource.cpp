@@ -84,8 +84,11 @@ std::unique_ptr<CaptureSource> MakePipeWireSource(const std::string& cameraName,
     gst_bin_add(GST_BIN(bin.get()), source);
     const std::string target = TargetOf(node.get());
     StructurePtr streamProperties(gst_structure_from_string(kStreamProperties, nullptr));
+    // Each frame is copied out of PipeWire's memory as it arrives: that memory goes away with
+    // PipeWire's connection (when PipeWire stops, say), even while a frame of it is being
+    // converted downstream, which then reads unmapped memory and crashes.
     g_object_set(source, "target-object", target.c_str(), "stream-properties",
-                 streamProperties.get(), nullptr);
+                 streamProperties.get(), "always-copy", TRUE, nullptr);
     GstElement* filter = AddElement(bin.get(), "capsfilter");
     if (!gst_element_link(source, filter)) return nullptr;
     Log("%s is reached through PipeWire (node %s)", cameraName.c_str(), target.c_str());

@@ -9,8 +9,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 #include "export/GPP2J.h"
 #include "platform/gst/CameraControls.h"
@@ -214,6 +216,90 @@ INSTANTIATE_TEST_SUITE_P(
                                    session = std::make_unique<PipeWireSession>();
                                }}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Holds the next frame that reaches the colour converter until released: the converter reads
+// it only afterwards.
+class HeldFrame {
+public:
+    explicit HeldFrame(GstElement* pipeline) {
+        GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+            auto* element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory* factory = gst_element_get_factory(element);
+            if (factory && g_str_equal(GST_OBJECT_NAME(factory), "videoconvert"))
+                pad_ = gst_element_get_static_pad(element, "sink");
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(elements);
+        if (pad_)
+            probe_ =
+                gst_pad_add_probe(pad_, GST_PAD_PROBE_TYPE_BUFFER, &HeldFrame::Hold, this, nullptr);
+    }
+    ~HeldFrame() {
+        Release();
+        if (pad_) {
+            gst_pad_remove_probe(pad_, probe_);
+            gst_object_unref(pad_);
+        }
+    }
+    bool Holding() {
+        std::lock_guard lock(mutex_);
+        return holding_;
+    }
+    // Whether the held frame's memory is a view of another buffer's (pipewiresrc's own buffers
+    // are views of PipeWire's memory).
+    bool ViewOfAnotherBuffer() {
+        std::lock_guard lock(mutex_);
+        return viewOfAnotherBuffer_;
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    // The streaming thread.
+    static GstPadProbeReturn Hold(GstPad*, GstPadProbeInfo* info, gpointer self) {
+        auto* held = static_cast<HeldFrame*>(self);
+        std::unique_lock lock(held->mutex_);
+        if (held->released_) return GST_PAD_PROBE_OK;
+        held->holding_ = true;
+        held->viewOfAnotherBuffer_ =
+            gst_buffer_get_parent_buffer_meta(GST_PAD_PROBE_INFO_BUFFER(info)) != nullptr;
+        held->changed_.wait(lock, [held] { return held->released_; });
+        return GST_PAD_PROBE_OK;
+    }
+
+    GstPad* pad_ = nullptr;
+    gulong probe_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false, released_ = false, viewOfAnotherBuffer_ = false;
+};
+
+// PipeWire unmaps its memory when its connection goes, whatever still reads it: a frame of it on
+// its way through the graph then crashes the converter (now and then: it depends on when
+// PipeWire's thread gets to it). Frames leave the source in memory of their own.
+TEST_F(PipeWireCamera, AFrameOnItsWayWhenPipeWireStopsIsStillReadable) {
+    Provide(kPipeWireCamera);
+    ASSERT_TRUE(preview->StartCamera(kPipeWireCamera)) << preview->Failure().reason;
+    auto filter = std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter());
+    HeldFrame frame(filter->Graph()->Pipeline());
+    ASSERT_TRUE(WaitFor([&] { return frame.Holding(); }));
+    EXPECT_FALSE(frame.ViewOfAnotherBuffer()) << "the frame is PipeWire's memory";
+
+    session->Stop();
+    ASSERT_TRUE(WaitFor([&] { return !graphErrors.empty(); }));
+    // PipeWire's memory goes with its connection; the frame is converted only after that.
+    Settle(300);
+    frame.Release();
+    Settle(200);
+    preview->StopCamera();
+    EXPECT_EQ(preview->Failure().cause, FailureCause::NotConnected);
+}
 
 // A V4L2 camera that the desktop's session manager also offers through PipeWire: the node
 // carries the device's path (or bus path), and the provider's different description.
