@@ -1,9 +1,11 @@
 // Start to first painted frame: the preview control starting a camera until its video window
 // paints a frame, against a minimal GStreamer program's PLAYING to the first buffer its sink
 // hands off (after waiting for the buffer's time, as a renderer does) of the same kind of
-// source: the test camera at 640x480, and a YUYV 640x480 USB camera (a fake one served to
+// source: the test camera at 640x480, a YUYV 640x480 USB camera (a fake one served to
 // GStreamer's real v4l2src, see tests/fakecam; the minimal program streams a second camera of
-// the same kind). Prints the ratios of the medians at the end.
+// the same kind), and a PipeWire camera (a 640x480 YUY2 node of a PipeWire daemon of this
+// program's own, see tests/pipewire; the minimal program is pipewiresrc on the same node).
+// Prints the ratios of the medians at the end.
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
 
@@ -25,6 +27,7 @@
 #include "platform/qt/VideoWindow.h"
 #include "preview/DSPreview.h"
 #include "tests/fakecam/FakeCameras.h"
+#include "tests/pipewire/PipeWireSession.h"
 
 namespace {
 
@@ -150,9 +153,32 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::InstallGstBackend();
+    std::unique_ptr<pipewiretest::PipeWireSession> pipeWire;
+    std::unique_ptr<pipewiretest::ProvidedCamera> pipeWireCamera;
+    std::size_t cameras = 3;
+    if (pipewiretest::Installed()) {
+        pipeWire = std::make_unique<pipewiretest::PipeWireSession>();
+        pipeWireCamera = std::make_unique<pipewiretest::ProvidedCamera>("PipeWire Camera");
+        cameras = 4;
+    } else {
+        std::fprintf(stderr, "pipewire or wireplumber is missing: no PipeWire camera\n");
+    }
     // The device monitor lists the cameras a moment after it starts.
-    for (int i = 0; i < 100 && gstplatform::AvailableCameras().size() < 3; ++i)
+    for (int i = 0; i < 250 && gstplatform::AvailableCameras().size() < cameras; ++i) {
+        QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The minimal program reaches the same node as the preview: by its serial.
+    for (const auto& camera : gstplatform::AvailableCameras())
+        if (camera.routes.pipeWire) {
+            GstStructure* properties = gst_device_get_properties(camera.routes.pipeWire.get());
+            const std::string serial = gst_structure_get_string(properties, "object.serial");
+            gst_structure_free(properties);
+            sources.push_back({"PipeWire camera 640x480", "PipeWire Camera",
+                               "pipewiresrc target-object=" + serial +
+                                   " stream-properties=\"props,media.type=(string)Video\" ! "
+                                   "video/x-raw,format=YUY2,width=640,height=480"});
+        }
     // Load the plugins once before anything is timed.
     for (const Source& source : sources)
         if (PreviewFirstPaint(source) < 0 || MinimalFirstBuffer(source) < 0) {

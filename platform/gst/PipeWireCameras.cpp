@@ -32,8 +32,11 @@ struct RemovalWatch {
 }  // namespace
 
 struct PipeWireCameras::State {
-    GstDeviceProvider* provider = nullptr;  // the factory's one provider, held for the run
-    std::function<void()> changed;          // run on the GUI thread
+    GstDeviceProviderFactory* factory = nullptr;  // held for the run
+    // The factory's one provider, made when PipeWire is first reached (which loads GStreamer's
+    // PipeWire plugin: a start without PipeWire does not pay for it); on the watch's thread.
+    GstDeviceProvider* provider = nullptr;
+    std::function<void()> changed;  // run on the GUI thread
     std::unique_ptr<PipeWireDaemonWatch> watch;
     bool started = false;  // the provider; on the watch's thread
 
@@ -99,6 +102,16 @@ void PipeWireCameras::State::Removed(GstDevice* device) {
 }
 
 void PipeWireCameras::State::Connected(int connection) {
+    if (!provider) {
+        provider = gst_device_provider_factory_get(factory);
+        if (!provider) {
+            Log("GStreamer's PipeWire device provider cannot be made");
+            return;
+        }
+        BusPtr bus(gst_device_provider_get_bus(provider));
+        // The state lives as long as the process, as the provider does.
+        gst_bus_set_sync_handler(bus.get(), OnProviderMessage, this, nullptr);
+    }
     // The provider still holds the connection that broke; its thread has long been idle.
     if (started) gst_device_provider_stop(provider);
     // The provider talks over this connection, so that the watch sees it break.
@@ -147,16 +160,10 @@ PipeWireCameras* PipeWireCameras::Instance(std::function<void()> changed) {
         // filter trips over the provider's devices that have no caps yet (a GStreamer-CRITICAL
         // each time a program's stream appears): monitors made from now on leave it to us.
         gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
-        GstDeviceProvider* provider = gst_device_provider_factory_get(factory);
-        gst_object_unref(factory);
-        if (!provider) return nullptr;
 
         auto state = std::make_shared<State>();
-        state->provider = provider;
+        state->factory = factory;
         state->changed = std::move(changed);
-        BusPtr bus(gst_device_provider_get_bus(provider));
-        // The state lives as long as the process, as the provider does.
-        gst_bus_set_sync_handler(bus.get(), OnProviderMessage, state.get(), nullptr);
 
         std::optional<PipeWireSocketPath> socket =
             PipeWireSocket([](const char* name) { return std::getenv(name); });

@@ -35,8 +35,11 @@ plug mjpeg
 # folder is its cameras.
 export FAKECAM_DIR="$cameras"
 
+# A runtime folder of its own keeps the desktop's PipeWire cameras out of the program's list.
+mkdir -m 700 "$work/runtime"
 launch() {
-    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$app") >>"$work/app.log" 2>&1 &
+    (cd "$work" && exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$app") \
+        >>"$work/app.log" 2>&1 &
     app_pid=$!
 }
 

@@ -73,12 +73,14 @@ start_pipewire() {
     wireplumber_pid=$!
 }
 
-# Offers the camera and waits (up to 10 s) until PipeWire has its node.
+# Offers the camera and waits (up to 10 s) until PipeWire has its node. (pipewiresink sends
+# nothing more once PipeWire has paused its node for a moment without a consumer: the node is
+# never paused.)
 provide() {
     (exec env "${pipewire_env[@]}" gst-launch-1.0 -q videotestsrc is-live=true \
         ! video/x-raw,format=YUY2,width=640,height=480,framerate=30/1 \
         ! pipewiresink mode=provide \
-        'stream-properties="props,media.class=(string)Video/Source,node.description=(string)\"PipeWire Test Camera\""') \
+        'stream-properties="props,media.class=(string)Video/Source,node.pause-on-idle=(string)false,node.description=(string)\"PipeWire Test Camera\""') \
         >>"$work/provider.log" 2>&1 &
     provider_pid=$!
     for _ in $(seq 100); do

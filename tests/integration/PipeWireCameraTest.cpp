@@ -169,6 +169,15 @@ TEST_F(PipeWireCamera, IsListedStartsShowsItsPictureAndIsSnappedAndSaved) {
     EXPECT_TRUE(graphErrors.empty()) << preview->Failure().reason;
 }
 
+TEST_F(PipeWireCamera, StartsAgainAfterEveryStop) {
+    Provide(kPipeWireCamera);
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        ASSERT_TRUE(preview->StartCamera(kPipeWireCamera))
+            << "cycle " << cycle << ": " << preview->Failure().reason << session->Output();
+        preview->StopCamera();
+    }
+}
+
 // How a running camera's PipeWire side goes away, and how it comes back.
 struct GoneCase {
     const char* what;

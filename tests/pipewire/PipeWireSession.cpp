@@ -30,22 +30,35 @@ namespace {
 
 struct RuntimeFolder {
     std::string path;
+    bool ours = false;
 
     RuntimeFolder() {
+        // A program this one starts (a benchmark's child) shares its folder and its PipeWire.
+        const char* given = std::getenv("PIPEWIRETEST_RUNTIME_DIR");
+        if (given && *given) {
+            Use(given);
+            return;
+        }
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern =
             std::string(tmp && *tmp ? tmp : "/tmp") + "/stillframe-runtime-XXXXXX";
         // mkdtemp makes it 0700, as a runtime folder must be.
         if (!mkdtemp(pattern.data())) Fail("cannot make the private runtime folder");
-        path = pattern;
+        ours = true;
+        Use(pattern);
+        setenv("PIPEWIRETEST_RUNTIME_DIR", path.c_str(), 1);
+    }
+    ~RuntimeFolder() {
+        if (!ours) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    void Use(const std::string& folder) {
+        path = folder;
         setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
         // These would lead libpipewire elsewhere.
         unsetenv("PIPEWIRE_RUNTIME_DIR");
         unsetenv("PIPEWIRE_REMOTE");
-    }
-    ~RuntimeFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
     }
 };
 
@@ -216,10 +229,13 @@ std::string PipeWireSession::Output() const {
 ProvidedCamera::ProvidedCamera(const std::string& description,
                                const std::vector<std::string>& properties) {
     // gst-launch-1.0 unquotes the value once: the description keeps its inner quotes, without
-    // which a name with spaces is refused.
+    // which a name with spaces is refused. pipewiresink sends nothing more once PipeWire has
+    // paused its node for a moment without a consumer: the node is never paused.
     std::filesystem::create_directories(SessionDir());
-    std::string streamProperties = "stream-properties=\"props,media.class=(string)Video/Source," +
-                                   Property("node.description=" + description);
+    std::string streamProperties =
+        "stream-properties=\"props,media.class=(string)Video/Source,"
+        "node.pause-on-idle=(string)false," +
+        Property("node.description=" + description);
     for (const std::string& property : properties) streamProperties += "," + Property(property);
     streamProperties += "\"";
     static int count = 0;

@@ -20,7 +20,8 @@
 
 namespace pipewiretest {
 
-// The private runtime folder of this process, where the daemon's socket appears.
+// The private runtime folder of this process, where the daemon's socket appears. Programs it
+// starts share it (PIPEWIRETEST_RUNTIME_DIR); the one that made it removes it at its end.
 const std::string& RuntimeDir();
 
 // Whether pipewire, wireplumber and gst-launch-1.0 with the PipeWire plugin are installed.
