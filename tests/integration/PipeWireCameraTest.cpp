@@ -21,6 +21,7 @@
 #include "platform/gst/GraphObjects.h"
 #include "platform/gst/GstFilgraph.h"
 #include "platform/gst/GstInit.h"
+#include "platform/gst/GstTesting.h"
 #include "platform/gst/V4l2Controls.h"
 #include "platform/helper/Helper.h"
 #include "platform/toolkit/PropertyBag.h"
@@ -125,9 +126,11 @@ protected:
         return nodes;
     }
 
+    // The newest frame, a null image before the first one (a start may return before it).
     QImage Picture() {
         auto filter = std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter());
         std::shared_ptr<IMediaControl> graph = filter->Graph();
+        if (!gstplatform::HasFrame(graph)) return {};
         return CurrentImage(*QueryInterface<IBasicVideo2>(graph));
     }
     gstplatform::CaptureSource& Source() {
