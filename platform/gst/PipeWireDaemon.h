@@ -5,10 +5,8 @@
 // neither notices that its connection broke nor connects again: this watch does both for it.
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
