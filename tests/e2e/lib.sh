@@ -61,6 +61,7 @@ e2e_start() {
         sleep 0.1
     done
     [ -s "$work/display" ] || fail "Xvfb did not start"
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at start"
     DISPLAY=":$(tr -d '\n' <"$work/display")"
     export DISPLAY
 }
