@@ -111,7 +111,9 @@ protected:
     // Plugs a camera in and waits until the system lists it under `name`.
     std::string Plug(const std::string& id, const std::string& conf, const std::string& name) {
         std::string node = FakeCameras::AddCamera(id, Lines(conf));
-        EXPECT_TRUE(WaitFor([&] { return Listed(name); })) << name << " was not listed";
+        // The first listing of a test program may wait for GStreamer's plugin registry, which
+        // the sanitizer build on a loaded machine writes slowly.
+        EXPECT_TRUE(WaitFor([&] { return Listed(name); }, 60000)) << name << " was not listed";
         return node;
     }
 
