@@ -103,21 +103,6 @@ add_camera() {
     sleep 1.5
 }
 
-# "Cameras" > "Start camera" > its first item.
-start_first_camera() {
-    local id sx=-1 sy=0
-    cameras_menu "Start camera"
-    for id in $(visible_windows); do
-        [ "$id" = "$window" ] && continue
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        [ "$X" -gt "$sx" ] && sx="$X" sy="$Y"
-    done
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$sx" -gt "$mx" ] || fail "the Start camera submenu did not open: $(shot submenu)"
-    xdotool mousemove $((sx + 30)) $((sy + 10)) click 1
-    sleep 1.5
-}
-
 launch
 wait_for_windows 1 >/dev/null
 find_main_window
