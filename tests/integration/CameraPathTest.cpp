@@ -165,6 +165,10 @@ TEST_P(CameraPictures, StartShowMovingPictureSnapAndSave) {
     EXPECT_TRUE(ShowsQuadrants(decoded));
     EXPECT_GE(MarkerX(decoded), 0);
     EXPECT_TRUE(graphErrors.empty());
+
+    preview->StopCamera();
+    EXPECT_TRUE(WaitFor([] { return !FakeCameras::IsBusy("cam"); }, 2000))
+        << "the stopped camera is free for another program";
 }
 
 INSTANTIATE_TEST_SUITE_P(
