@@ -106,21 +106,6 @@ add_camera() {
     sleep 1.5
 }
 
-# "Cameras" > "Start camera" > its first item.
-start_first_camera() {
-    local id sx=-1 sy=0
-    cameras_menu "Start camera"
-    for id in $(visible_windows); do
-        [ "$id" = "$window" ] && continue
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        [ "$X" -gt "$sx" ] && sx="$X" sy="$Y"
-    done
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$sx" -gt "$mx" ] || fail "the Start camera submenu did not open: $(shot submenu)"
-    xdotool mousemove $((sx + 30)) $((sy + 10)) click 1
-    sleep 1.5
-}
-
 launch
 wait_for_windows 1 >/dev/null
 find_main_window
@@ -170,11 +155,19 @@ cameras_menu "Stop camera"
 (exec gst-launch-1.0 -q v4l2src device="$cameras/yuyv" ! fakesink) \
     >"$work/other-program.log" 2>&1 &
 other_pid=$!
+# Whether some process holds the camera, read from the kernel's list of locks: trying the lock
+# would make the camera busy for the other program just as it sets its format.
+camera_is_held() {
+    local inode
+    inode="$(stat -c %i "$cameras/$1.lock" 2>/dev/null)" || return 1
+    awk -v inode=":$inode" '$2 == "FLOCK" && substr($6, length($6) - length(inode) + 1) == inode \
+        { found = 1 } END { exit !found }' /proc/locks
+}
 for _ in $(seq 100); do
-    flock -n "$cameras/yuyv.lock" true 2>/dev/null || break
+    camera_is_held yuyv && break
     sleep 0.1
 done
-flock -n "$cameras/yuyv.lock" true 2>/dev/null && fail "the other program does not stream the camera"
+camera_is_held yuyv || fail "the other program does not stream the camera"
 start_first_camera
 wait_for_windows 2 >/dev/null
 wait_for_log "in use by another program"

@@ -50,21 +50,6 @@ no_settings() {
     echo "there is no Settings.txt ($1)"
 }
 
-# "Cameras" > "Start camera" > its first item: the submenu is the popup further right.
-start_first_camera() {
-    local id sx=-1 sy=0
-    cameras_menu "Start camera"
-    for id in $(visible_windows); do
-        [ "$id" = "$window" ] && continue
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        [ "$X" -gt "$sx" ] && sx="$X" sy="$Y"
-    done
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$sx" -gt "$mx" ] || fail "the Start camera submenu did not open: $(shot submenu)"
-    xdotool mousemove $((sx + 30)) $((sy + 10)) click 1
-    sleep 1.5
-}
-
 # 1. First start: no settings, no camera, an empty preview.
 launch
 wait_for_windows 1 >/dev/null

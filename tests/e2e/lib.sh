@@ -45,7 +45,9 @@ fail() {
     exit 1
 }
 
-# Makes $work and starts Xvfb on a display it picks itself (it writes the number to fd 3).
+# Makes $work and starts Xvfb on a free display. Not -displayfd: two servers started at once can
+# both take the lowest free number, and the first to end removes the other's socket. A display
+# picked at random from a wide range is taken only if its lock file is this server's.
 e2e_start() {
     work="$(mktemp -d "${TMPDIR:-/tmp}/stillframe-e2e-XXXXXX")"
     trap e2e_cleanup EXIT
@@ -53,16 +55,27 @@ e2e_start() {
     mkdir "$home"
     export HOME="$home"
     unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
+    local display
+    for display in $(shuf -i 100-999 -n 20); do
+        [ -e "/tmp/.X$display-lock" ] && continue
+        Xvfb ":$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            [ -S "/tmp/.X11-unix/X$display" ] && break
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        if kill -0 "$xvfb_pid" 2>/dev/null &&
+            [ "$(tr -d ' \n' <"/tmp/.X$display-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+            DISPLAY=":$display"
+            export DISPLAY
+            return 0
+        fi
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
     done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
-    DISPLAY=":$(tr -d '\n' <"$work/display")"
-    export DISPLAY
+    xvfb_pid=""
+    fail "Xvfb did not start"
 }
 
 # The visible windows of the program, one id a line.
@@ -172,6 +185,21 @@ cameras_menu() {
     open_cameras_menu
     xdotool mousemove $((mx + 60)) $((my + offset)) click 1
     sleep 0.4
+}
+
+# "Cameras" > "Start camera" > its first item: the submenu is the popup further right.
+start_first_camera() {
+    local id sx=-1 sy=0
+    cameras_menu "Start camera"
+    for id in $(visible_windows); do
+        [ "$id" = "$window" ] && continue
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        [ "$X" -gt "$sx" ] && sx="$X" sy="$Y"
+    done
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$sx" -gt "$mx" ] || fail "the Start camera submenu did not open: $(shot submenu)"
+    xdotool mousemove $((sx + 30)) $((sy + 10)) click 1
+    sleep 1.5
 }
 
 click_button() {

@@ -120,11 +120,22 @@ void FakeCameras::Replug(const std::string& id) {
 }
 
 bool FakeCameras::IsBusy(const std::string& id) {
-    int fd = open((Node(id) + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool busy = flock(fd, LOCK_EX | LOCK_NB) != 0;
-    close(fd);
-    return busy;
+    // Read from the kernel's list of locks rather than by trying the lock: a probe that takes it,
+    // even for a moment, makes the camera busy for an open that sets its format just then.
+    struct stat lock;
+    if (stat((Node(id) + ".lock").c_str(), &lock) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    const std::string inode = ":" + std::to_string(lock.st_ino);
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, where;
+        fields >> number >> kind >> mode >> access >> pid >> where;
+        if (kind == "FLOCK" && where.size() > inode.size() &&
+            where.compare(where.size() - inode.size(), inode.size(), inode) == 0)
+            return true;
+    }
+    return false;
 }
 
 void FakeCameras::RemoveAll() {

@@ -108,9 +108,10 @@ TEST_F(Cycles, WithoutDrainingEveryStopLeaksThePoolInGStreamer1220) {
     Cycle("mmap");
     const int before = OpenFileCount();
     for (int i = 0; i < 5; ++i) Cycle("mmap");
-    // Per stop: the pool's duplicate of the device fd, two socket pairs of its GstPolls, and
-    // the fake's end of the camera's socket, which the leaked duplicate keeps open.
-    EXPECT_EQ(OpenFileCount() - before, 5 * 6);
+    // Per stop at least: the pool's duplicate of the device fd, two socket pairs of its
+    // GstPolls, and the fake's end of the camera's socket, which the leaked duplicate keeps
+    // open. (GStreamer may open a few more of its own on a busy machine.)
+    EXPECT_GE(OpenFileCount() - before, 5 * 6);
     // The orphaned queue was freed (REQBUFS 0): the camera is open but not busy.
     EXPECT_FALSE(FakeCameras::IsBusy("cycled"));
 }

@@ -47,20 +47,20 @@ static gboolean fakecam_device_reconfigure_element(GstDevice* device, GstElement
 }
 
 static void fakecam_device_get_property(GObject* object, guint id, GValue* value,
-                                        GParamSpec* spec) {
+                                        GParamSpec* pspec) {
     if (id == PROP_DEVICE_PATH)
         g_value_set_string(value, ((FakecamDevice*)object)->device_path);
     else
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
 
 static void fakecam_device_set_property(GObject* object, guint id, const GValue* value,
-                                        GParamSpec* spec) {
+                                        GParamSpec* pspec) {
     if (id == PROP_DEVICE_PATH) {
         g_free(((FakecamDevice*)object)->device_path);
         ((FakecamDevice*)object)->device_path = g_value_dup_string(value);
     } else {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
     }
 }
 

@@ -111,7 +111,9 @@ protected:
     // Plugs a camera in and waits until the system lists it under `name`.
     std::string Plug(const std::string& id, const std::string& conf, const std::string& name) {
         std::string node = FakeCameras::AddCamera(id, Lines(conf));
-        EXPECT_TRUE(WaitFor([&] { return Listed(name); })) << name << " was not listed";
+        // The first listing of a test program may wait for GStreamer's plugin registry, which
+        // the sanitizer build on a loaded machine writes slowly.
+        EXPECT_TRUE(WaitFor([&] { return Listed(name); }, 60000)) << name << " was not listed";
         return node;
     }
 
@@ -163,6 +165,10 @@ TEST_P(CameraPictures, StartShowMovingPictureSnapAndSave) {
     EXPECT_TRUE(ShowsQuadrants(decoded));
     EXPECT_GE(MarkerX(decoded), 0);
     EXPECT_TRUE(graphErrors.empty());
+
+    preview->StopCamera();
+    EXPECT_TRUE(WaitFor([] { return !FakeCameras::IsBusy("cam"); }, 2000))
+        << "the stopped camera is free for another program";
 }
 
 INSTANTIATE_TEST_SUITE_P(

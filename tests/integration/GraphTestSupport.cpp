@@ -79,14 +79,14 @@ Chain BuildChain(const std::string& camera,
     return chain;
 }
 
-bool WaitFor(const std::function<bool()>& done) {
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     // Wakes the blocking waits below when nothing else arrives.
     QTimer tick;
     tick.start(5);
     while (!done()) {
-        if (timer.elapsed() > 10000) return false;
+        if (timer.elapsed() > timeoutMs) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;

@@ -36,8 +36,8 @@ std::shared_ptr<IPinInfo> FindPin(IFilterInfo& filter, const std::string& name);
 Chain BuildChain(const std::string& camera = kTestCamera,
                  const std::function<void(const std::shared_ptr<IPinInfo>&)>& betweenConnects = {});
 
-// Processes GUI events until `done` holds; false after 10 s.
-bool WaitFor(const std::function<bool()>& done);
+// Processes GUI events until `done` holds; false after `timeoutMs`.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 // Polls GetState(16) as the control does until it reports `state`; false after 200 polls.
 bool PollState(IMediaControl& graph, std::int32_t state);
 
