@@ -17,13 +17,7 @@ constexpr const char* kPlaceholderCaption = "no cameras";
 
 class CameraList {
 public:
-    // `currentCamera` is the window's index of the running camera's item (-1 for none).
-    CameraList(CameraMenu& menu, std::int16_t& currentCamera)
-        : menu_(menu), currentCamera_(currentCamera) {}
-
-    CameraMenu& Menu() const { return menu_; }
-    std::int16_t CurrentCamera() const { return currentCamera_; }
-    void SetCurrentCamera(std::int16_t index) { currentCamera_ = index; }
+    explicit CameraList(CameraMenu& menu) : menu_(menu) {}
 
     bool HoldsCameras() const { return holdsCameras_; }
     // The camera names, item 0 first; empty while only the placeholder is there.
@@ -40,7 +34,6 @@ public:
 
 private:
     CameraMenu& menu_;
-    std::int16_t& currentCamera_;
     bool holdsCameras_ = false;
 };
 

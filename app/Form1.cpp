@@ -15,6 +15,7 @@
 #include "app/SnapshotPane.h"
 #include "app/Twips.h"
 #include "app/WindowFont.h"
+#include "app/WindowState.h"
 #include "platform/toolkit/EventGuard.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
@@ -42,7 +43,7 @@ Form1::Form1(QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       menu_(std::make_unique<app::QtCameraMenu>(menuBar())),
-      cameras_(*menu_, CurrentCamera) {
+      cameras_(*menu_) {
     InitResources();
     setWindowTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
@@ -118,13 +119,10 @@ void Form1::Form_Load() {
     if (CurrentCamera < 0) return;
     // On screen before the camera starts: building a graph can take a moment.
     show();
-    if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera))) {
-        menu_->SetCameraEnabled(CurrentCamera, false);
-        menu_->SetEnabled(app::MenuItem::ConfigFilter, true);
-        SetSnapButtonsEnabled(true);
-    } else {
+    if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera)))
+        ShowState();
+    else
         ReportCameraFailure(dspPreview->Error);
-    }
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -139,7 +137,12 @@ void Form1::Form_Unload() {
 }
 
 void Form1::LoadSettings() {
-    const std::string problem = settings_.LoadSettings(cameras_);
+    const app::LoadedSettings loaded = settings_.LoadSettings();
+    configPin_ = loaded.configPin;
+    for (const auto& name : loaded.names) cameras_.Append(name);
+    CurrentCamera = loaded.currentCamera;
+    ShowState();
+    const std::string& problem = loaded.problem;
     if (problem.empty()) return;
     qWarning().noquote() << "stillframe: Settings.txt:" << QString::fromStdString(problem);
     // The window is on screen first, so the message has its owner to stand on.
@@ -150,7 +153,7 @@ void Form1::LoadSettings() {
 }
 
 void Form1::SaveSettings() {
-    const std::string failure = settings_.SaveSettings(cameras_);
+    const std::string failure = settings_.SaveSettings(configPin_, CurrentCamera, cameras_.Names());
     if (failure.empty()) return;
     qWarning().noquote() << "stillframe: Settings.txt:" << QString::fromStdString(failure);
     ShowMessage(app::messages::SettingsNotSaved(app::SettingsFile::FullPath(), failure), false);
@@ -163,6 +166,12 @@ bool Form1::IsCameraInMenu(const std::string& name) const {
 void Form1::ShowMessage(const std::string& text, bool information) {
     toolkit::CurrentToolkit().MessageBox(
         text, information ? toolkit::MessageIcon::Information : toolkit::MessageIcon::None);
+}
+
+void Form1::ShowState(SnapButtons buttons) {
+    const bool snapUsable =
+        app::ShowWindowState(*menu_, {cameras_, CurrentCamera, dspPreview->HasGraph(), configPin_});
+    if (buttons == SnapButtons::FollowCamera) SetSnapButtonsEnabled(snapUsable);
 }
 
 void Form1::SetSnapButtonsEnabled(bool enabled) {

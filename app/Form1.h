@@ -38,7 +38,7 @@ public:
     // The start-up; call once. It shows the window itself before it starts a remembered camera.
     void Load();
 
-    // Index of the running camera's item, -1 when none runs.
+    // Index of the running camera's item, -1 when none runs. The window alone changes it.
     std::int16_t CurrentCamera = -1;
     // What the save dialog offers next: folder and file name.
     std::string SaveFolder;
@@ -75,15 +75,21 @@ private:
     void mnuCamerasRemove_Click();
     void dspPreview_ShowPinProps(const std::shared_ptr<QuartzTypeLib::IPinInfo>& CapturePin);
     void dspPreview_GraphError(int code, const QString& reason);
+    // After `name` failed to start: says so, then starts the camera that ran before again.
+    void RestartAfterFailedStart(const std::string& name);
     void ReportCameraFailure(std::int32_t code);
     // A camera that was unplugged while it ran starts again by itself when it is plugged back
     // in, as long as the user started nothing else meanwhile.
     void WatchForReturningCameras();
     void RestartUnpluggedCamera();
     std::vector<std::string> ListedDevices();
-    // "Configure camera properties...", "Stop camera", "Snap" and "Snap+Save" for a camera that
-    // now runs.
-    void EnableRunningCommands();
+    // Shows the camera list, CurrentCamera, whether the preview runs a camera and the option as
+    // check marks and usable items (app::ShowWindowState), and the snapshot buttons as usable
+    // while a camera runs. With AsTheyAre the buttons keep their state: a chosen camera that
+    // fails, and then the one that ran before as well, leaves them usable (a snapshot then says
+    // that it failed).
+    enum class SnapButtons { FollowCamera, AsTheyAre };
+    void ShowState(SnapButtons buttons = SnapButtons::FollowCamera);
     void SetSnapButtonsEnabled(bool enabled);
 
     void cmdSnap_Click();
@@ -93,6 +99,8 @@ private:
 
     std::unique_ptr<app::QtCameraMenu> menu_;
     app::CameraList cameras_;
+    // "Configure capture properties on start", shown as the item's check mark.
+    bool configPin_ = false;
     app::SettingsFile settings_;
     Form2* form2_ = nullptr;
     std::shared_ptr<Helper::DeviceEnumerator> deviceWatch_;

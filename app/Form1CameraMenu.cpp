@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "app/Form1.h"
 #include "app/Form2.h"
@@ -16,38 +17,25 @@
 using app::MenuItem;
 
 void Form1::OnMenuItem(MenuItem item) {
-    switch (item) {
-        case MenuItem::ConfigPin:
-            mnuCamerasConfigPin_Click();
-            break;
-        case MenuItem::ConfigFilter:
-            mnuCamerasConfigFilter_Click();
-            break;
-        case MenuItem::Stop:
-            mnuCamerasStop_Click();
-            break;
-        case MenuItem::AddNew:
-            mnuCamerasAddNew_Click();
-            break;
-        case MenuItem::Remove:
-            mnuCamerasRemove_Click();
-            break;
-    }
-}
-
-void Form1::EnableRunningCommands() {
-    menu_->SetEnabled(MenuItem::ConfigFilter, true);
-    menu_->SetEnabled(MenuItem::Stop, true);
-    SetSnapButtonsEnabled(true);
+    static constexpr std::pair<MenuItem, void (Form1::*)()> kCommands[] = {
+        {MenuItem::ConfigPin, &Form1::mnuCamerasConfigPin_Click},
+        {MenuItem::ConfigFilter, &Form1::mnuCamerasConfigFilter_Click},
+        {MenuItem::Stop, &Form1::mnuCamerasStop_Click},
+        {MenuItem::AddNew, &Form1::mnuCamerasAddNew_Click},
+        {MenuItem::Remove, &Form1::mnuCamerasRemove_Click},
+    };
+    for (const auto& [command, handler] : kCommands)
+        if (command == item) return (this->*handler)();
 }
 
 void Form1::mnuCamerasConfigPin_Click() {
-    menu_->SetChecked(MenuItem::ConfigPin, !menu_->Checked(MenuItem::ConfigPin));
+    configPin_ = !configPin_;
+    ShowState(SnapButtons::AsTheyAre);
     SaveSettings();
 }
 
 void Form1::dspPreview_ShowPinProps(const std::shared_ptr<QuartzTypeLib::IPinInfo>& CapturePin) {
-    if (!menu_->Checked(MenuItem::ConfigPin)) return;
+    if (!configPin_) return;
     auto page = Helper::CreatePinPropertyPage();
     page->SetPin(CapturePin);
     page->ShowPages(toolkit::HandleOf(this));
@@ -79,31 +67,25 @@ void Form1::mnuCamerasAddNew_Click() {
 
     unpluggedCamera_.clear();
     dspPreview->StopCamera();
-    menu_->SetEnabled(MenuItem::Stop, false);
-    menu_->SetEnabled(MenuItem::ConfigFilter, false);
-    SetSnapButtonsEnabled(false);
+    ShowState();
 
     if (dspPreview->StartCamera(name)) {
-        if (CurrentCamera >= 0) {
-            menu_->SetCameraEnabled(CurrentCamera, true);
-            menu_->SetCameraChecked(CurrentCamera, false);
-        }
         // Into the placeholder when the list is empty, else at the end of the list (also when
         // no camera runs, so no listed camera is overwritten).
         CurrentCamera = cameras_.Append(name);
-        menu_->SetCameraChecked(CurrentCamera, true);
-        menu_->SetCameraEnabled(CurrentCamera, false);
-        EnableRunningCommands();
-        menu_->SetEnabled(MenuItem::Remove, true);
+        ShowState();
         SaveSettings();
         return;
     }
+    RestartAfterFailedStart(name);
+}
 
+void Form1::RestartAfterFailedStart(const std::string& name) {
     ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error, dspPreview->Failure()),
                 true);
     if (CurrentCamera < 0) return;
     if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera))) {
-        EnableRunningCommands();
+        ShowState();
         SaveSettings();
     } else {
         ReportCameraFailure(dspPreview->Error);
@@ -115,69 +97,46 @@ void Form1::mnuCamerasStartChoice_Click(std::int16_t index) {
     unpluggedCamera_.clear();
     if (CurrentCamera >= 0) {
         dspPreview->StopCamera();
-        menu_->SetCameraEnabled(CurrentCamera, true);
-        menu_->SetCameraChecked(CurrentCamera, false);
-        menu_->SetEnabled(MenuItem::ConfigFilter, false);
+        // The snapshot buttons stay usable while the chosen camera starts, and after it when
+        // it fails and so does the restart of the one that ran before.
+        ShowState(SnapButtons::AsTheyAre);
     }
 
     const std::string name = menu_->CameraCaption(index);
     if (dspPreview->StartCamera(name)) {
         picSnapshot->Clear();
         CurrentCamera = index;
-        menu_->SetCameraChecked(index, true);
-        menu_->SetCameraEnabled(index, false);
-        EnableRunningCommands();
+        ShowState();
         SaveSettings();
         return;
     }
-
-    ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error, dspPreview->Failure()),
-                true);
-    if (CurrentCamera < 0) return;
-    if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera))) {
-        menu_->SetCameraChecked(CurrentCamera, true);
-        menu_->SetCameraEnabled(CurrentCamera, false);
-        EnableRunningCommands();
-        SaveSettings();
-    } else {
-        ReportCameraFailure(dspPreview->Error);
-    }
+    RestartAfterFailedStart(name);
 }
 
 void Form1::mnuCamerasStop_Click() {
     if (dspPreview->State() != QuartzTypeLib::State_Running) return;
     dspPreview->StopCamera();
-    menu_->SetCameraEnabled(CurrentCamera, true);
-    menu_->SetCameraChecked(CurrentCamera, false);
-    menu_->SetEnabled(MenuItem::ConfigFilter, false);
-    menu_->SetEnabled(MenuItem::Stop, false);
-    SetSnapButtonsEnabled(false);
     picSnapshot->Clear();
     CurrentCamera = -1;
+    ShowState();
     SaveSettings();
 }
 
 void Form1::mnuCamerasRemove_Click() {
     unpluggedCamera_.clear();
     dspPreview->StopCamera();
-    SetSnapButtonsEnabled(false);
     CurrentCamera = -1;
     cameras_.Clear();
-    menu_->SetEnabled(MenuItem::ConfigFilter, false);
-    menu_->SetEnabled(MenuItem::Stop, false);
-    menu_->SetEnabled(MenuItem::Remove, false);
-    menu_->SetChecked(MenuItem::ConfigPin, false);
+    configPin_ = false;
+    ShowState();
     settings_.DeleteSettings();
 }
 
 void Form1::ReportCameraFailure(std::int32_t code) {
-    menu_->SetCameraChecked(CurrentCamera, false);
     const std::string caption = menu_->CameraCaption(CurrentCamera);
     // The item stays usable, so the user can try the camera again once it is back.
-    menu_->SetCameraEnabled(CurrentCamera, true);
-    menu_->SetEnabled(MenuItem::ConfigFilter, false);
-    menu_->SetEnabled(MenuItem::Stop, false);
     CurrentCamera = -1;
+    ShowState(SnapButtons::AsTheyAre);
     picSnapshot->Clear();
     SaveSettings();
     reportingFailure_ = true;
@@ -188,18 +147,13 @@ void Form1::ReportCameraFailure(std::int32_t code) {
 void Form1::dspPreview_GraphError(int code, const QString& reason) {
     qWarning().noquote() << "stillframe: the camera graph failed:" << reason;
     dspPreview->StopCamera();
-    SetSnapButtonsEnabled(false);
-    if (CurrentCamera >= 0) {
-        if (dspPreview->Failure().cause == QuartzTypeLib::FailureCause::NotConnected &&
-            deviceWatch_) {
-            unpluggedCamera_ = menu_->CameraCaption(CurrentCamera);
-            fewestDevicesSinceUnplug_ = ListedDevices().size();
-        }
-        ReportCameraFailure(code);
-    } else {
-        menu_->SetEnabled(MenuItem::ConfigFilter, false);
-        menu_->SetEnabled(MenuItem::Stop, false);
+    ShowState();
+    if (CurrentCamera < 0) return;
+    if (dspPreview->Failure().cause == QuartzTypeLib::FailureCause::NotConnected && deviceWatch_) {
+        unpluggedCamera_ = menu_->CameraCaption(CurrentCamera);
+        fewestDevicesSinceUnplug_ = ListedDevices().size();
     }
+    ReportCameraFailure(code);
 }
 
 void Form1::WatchForReturningCameras() {

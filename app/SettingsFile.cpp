@@ -184,19 +184,18 @@ std::string FormatSettings(bool configPin, std::int16_t currentCamera,
     return bytes;
 }
 
-std::string SettingsFile::LoadSettings(CameraList& list) {
-    list.SetCurrentCamera(-1);
+LoadedSettings SettingsFile::LoadSettings() {
+    LoadedSettings loaded;
     // Any failure of the existence test means that there is no file.
     struct stat attributes {};
-    if (::stat(kSettingsFileName, &attributes) != 0) return {};
+    if (::stat(kSettingsFileName, &attributes) != 0) return loaded;
 
     std::string bytes;
     SettingsContent content;
     content.problem = ReadFile(kSettingsFileName, bytes);
     if (content.problem.empty()) content = ParseSettings(bytes);
 
-    CameraMenu& menu = list.Menu();
-    if (content.configPin) menu.SetChecked(MenuItem::ConfigPin, *content.configPin);
+    loaded.configPin = content.configPin.value_or(false);
     // Any index below 0 remembers no camera.
     std::int16_t current = std::max<std::int16_t>(content.currentCamera.value_or(-1), -1);
     const auto count = static_cast<std::int32_t>(content.names.size());
@@ -207,18 +206,13 @@ std::string SettingsFile::LoadSettings(CameraList& list) {
     }
     // A damaged file starts no camera: what it remembers may not be what the user chose.
     if (!content.problem.empty()) current = -1;
-    list.SetCurrentCamera(current);
+    loaded.currentCamera = current;
+    loaded.names = std::move(content.names);
+    loaded.problem = std::move(content.problem);
 
-    for (const auto& name : content.names) {
-        menu.SetEnabled(MenuItem::Remove, true);
-        std::int16_t i = list.Append(name);
-        menu.SetCameraEnabled(i, i != current);
-        menu.SetCameraChecked(i, i == current);
-        if (i == current) menu.SetEnabled(MenuItem::Stop, true);
-    }
-    damaged_ = !content.problem.empty();
+    damaged_ = !loaded.problem.empty();
     if (damaged_) backupName_ = FirstFreeName(kSettingsBackupName, "", NameTaken);
-    return content.problem;
+    return loaded;
 }
 
 std::string SettingsFile::KeepDamagedCopy() {
@@ -239,11 +233,11 @@ std::string SettingsFile::KeepDamagedCopy() {
     return {};
 }
 
-std::string SettingsFile::SaveSettings(const CameraList& list) {
+std::string SettingsFile::SaveSettings(bool configPin, std::int16_t currentCamera,
+                                       const std::vector<std::string>& names) {
     if (std::string failure = KeepDamagedCopy(); !failure.empty()) return failure;
-    const int error = toolkit::ReplaceFileContents(
-        kSettingsFileName, FormatSettings(list.Menu().Checked(MenuItem::ConfigPin),
-                                          list.CurrentCamera(), list.Names()));
+    const int error = toolkit::ReplaceFileContents(kSettingsFileName,
+                                                   FormatSettings(configPin, currentCamera, names));
     if (error != 0) return "It could not be written: " + SystemReason(error);
     return {};
 }

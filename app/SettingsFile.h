@@ -16,8 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/CameraList.h"
-
 namespace app {
 
 constexpr const char* kSettingsFileName = "Settings.txt";
@@ -35,14 +33,22 @@ SettingsContent ParseSettings(std::string_view bytes);
 std::string FormatSettings(bool configPin, std::int16_t currentCamera,
                            const std::vector<std::string>& names);
 
+// What LoadSettings read, as the window takes it over.
+struct LoadedSettings {
+    bool configPin = false;           // also false when line 1 was not valid
+    std::int16_t currentCamera = -1;  // -1 also for an index below -1, past the list or damage
+    std::vector<std::string> names;   // every valid name line, in order
+    std::string problem;              // empty when the file was read whole or does not exist
+};
+
 class SettingsFile {
 public:
-    // Fills the menu and the current camera from the file. Returns what is wrong with the file
-    // (empty when it was read whole or does not exist).
-    std::string LoadSettings(CameraList& list);
-    // Rewrites the file from the menu and the current camera. Returns why it could not be
-    // written (empty on success); the old file is then unchanged.
-    std::string SaveSettings(const CameraList& list);
+    // Reads the file; it changes nothing else.
+    LoadedSettings LoadSettings();
+    // Rewrites the file. Returns why it could not be written (empty on success); the old file
+    // is then unchanged.
+    std::string SaveSettings(bool configPin, std::int16_t currentCamera,
+                             const std::vector<std::string>& names);
     // Deletes the file, ignoring every failure (a damaged file is moved aside instead).
     void DeleteSettings();
     // The name the damaged file that LoadSettings found will be kept under.

@@ -1,0 +1,31 @@
+#pragma once
+// What the main window shows about its cameras, derived in one place: the camera items' check
+// marks and enabled states, the option's check mark, which fixed "Cameras" items can be used and
+// whether the snapshot buttons can. Every command changes the facts below, then shows them
+// through ShowWindowState; none enables or checks an item by hand. GUI thread only.
+
+#include <cstdint>
+
+#include "app/CameraList.h"
+#include "app/CameraMenu.h"
+
+namespace app {
+
+struct WindowState {
+    const CameraList& cameras;
+    // Index of the camera item the window started, -1 for none.
+    std::int16_t currentCamera;
+    // True while the preview holds a graph, i.e. a camera runs.
+    bool cameraRuns;
+    // "Configure capture properties on start".
+    bool configPin;
+};
+
+// Sets every check mark and enabled state of `menu` from `state`: the running camera's item is
+// checked and cannot be chosen again, every other camera item can; "Configure camera
+// properties..." and "Stop camera" need a running camera, "Remove camera list" a listed one,
+// "Add new camera..." nothing.
+// Returns whether the snapshot buttons can be used (a camera runs).
+bool ShowWindowState(CameraMenu& menu, const WindowState& state);
+
+}  // namespace app

@@ -1,0 +1,85 @@
+// The window's check marks and usable items, derived from the camera list, the current camera,
+// whether it runs and the option, whatever the menu showed before.
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "app/CameraList.h"
+#include "app/WindowState.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/MenuDouble.h"
+
+namespace apptest {
+namespace {
+
+struct StateCase {
+    const char* what;
+    std::vector<std::string> names;
+    std::int16_t currentCamera;
+    bool cameraRuns;
+    bool configPin;
+    const char* menu;  // DumpCameras / DumpFixed afterwards
+    bool snapUsable;
+};
+
+const StateCase kCases[] = {
+    {"an empty list", {}, -1, false, false, "no cameras[-] / ", false},
+    {"an empty list with the option", {}, -1, false, true, "no cameras[-] / pin", false},
+    {"cameras, none running",
+     {"Cam A", "Cam B"},
+     -1,
+     false,
+     false,
+     "Cam A | Cam B / remove",
+     false},
+    {"camera 1 running",
+     {"Cam A", "Cam B"},
+     1,
+     true,
+     false,
+     "Cam A | Cam B[x-] / filter stop remove",
+     true},
+    {"camera 1 remembered while none runs",
+     {"Cam A", "Cam B"},
+     1,
+     false,
+     false,
+     "Cam A | Cam B / remove",
+     false},
+    {"a camera named like the placeholder",
+     {"no cameras"},
+     0,
+     true,
+     true,
+     "no cameras[x-] / pin filter stop remove",
+     true},
+};
+
+class WindowState : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(WindowState, SetsEveryMarkFromTheFacts) {
+    const StateCase& c = GetParam();
+    MenuDouble menu;
+    app::CameraList cameras(menu);
+    for (const auto& name : c.names) cameras.Append(name);
+    // Every mark the opposite of the design state first: nothing may be left as it was.
+    for (auto& item : menu.cameras) item = {item.caption, true, !item.enabled};
+    for (auto& [id, item] : menu.fixed) item = {item.caption, !item.checked, !item.enabled};
+
+    const bool snapUsable =
+        app::ShowWindowState(menu, {cameras, c.currentCamera, c.cameraRuns, c.configPin});
+
+    EXPECT_EQ(DumpCameras(menu) + " / " + DumpFixed(menu), c.menu);
+    EXPECT_EQ(snapUsable, c.snapUsable);
+    EXPECT_TRUE(menu.fixed.at(app::MenuItem::AddNew).enabled) << "adding is always possible";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowState, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+});
+
+}  // namespace
+}  // namespace apptest
