@@ -51,14 +51,15 @@ Form1::Form1(QWidget* parent)
 
     auto* client = new QWidget(this);
     client->setFont(app::WindowFont());
-    client->setFixedSize(app::PixelsX(kClientWidth), app::PixelsY(kClientHeight));
+    client->setFixedSize(toolkit::TwipsToPixelsX(kClientWidth),
+                         toolkit::TwipsToPixelsY(kClientHeight));
     setCentralWidget(client);
 
     Label1 = NewCentredLabel("Preview", client);
     Label1->setGeometry(app::PixelRect(90, 60, 4830, 255));
 
     dspPreview = new DSPreview(client);
-    dspPreview->move(app::PixelsX(90), app::PixelsY(360));
+    dspPreview->move(toolkit::TwipsToPixelsX(90), toolkit::TwipsToPixelsY(360));
     dspPreview->SetSizeTwips(4830, 3960);
     // The form keeps no property of the control that differs from its defaults.
     dspPreview->ReadProperties(toolkit::PropertyBag());

@@ -23,7 +23,7 @@ Form2::Form2(QWidget* owner)
     setWindowTitle(QStringLiteral("Add new camera"));
     setFont(app::WindowFont());
     app::AddCloseKey(this);
-    setFixedSize(app::PixelsX(kClientWidth), app::PixelsY(kClientHeight));
+    setFixedSize(toolkit::TwipsToPixelsX(kClientWidth), toolkit::TwipsToPixelsY(kClientHeight));
 
     lstFilters = new QListWidget(this);
     lstFilters->setGeometry(app::PixelRect(0, 0, 4275, 4470));

@@ -28,11 +28,11 @@ void SnapshotPane::Place() {
 }
 
 double SnapshotPane::InnerWidthTwips() const {
-    return contentsRect().width() * toolkit::CurrentToolkit().TwipsPerPixelX();
+    return toolkit::PixelsToTwipsX(contentsRect().width());
 }
 
 double SnapshotPane::InnerHeightTwips() const {
-    return contentsRect().height() * toolkit::CurrentToolkit().TwipsPerPixelY();
+    return toolkit::PixelsToTwipsY(contentsRect().height());
 }
 
 void SnapshotPane::DrawStretched(const QImage& image) {

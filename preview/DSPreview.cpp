@@ -1,6 +1,6 @@
 #include "preview/DSPreview.h"
 
-#include <QApplication>
+#include <QColor>
 #include <QFrame>
 #include <QMetaObject>
 #include <QPainter>
@@ -8,11 +8,12 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <cstdio>
-#include <iterator>
 
 #include "platform/toolkit/CheckedMath.h"
+#include "platform/toolkit/OleColor.h"
 #include "platform/toolkit/PlatformError.h"
 #include "platform/toolkit/Toolkit.h"
+#include "platform/toolkit/Twips.h"
 #include "preview/GraphBuilder.h"
 
 using namespace QuartzTypeLib;
@@ -47,56 +48,6 @@ void Log(const std::string& line) {
     std::fprintf(stderr, "stillframe: preview: %s\n", OneLine(line).c_str());
 }
 
-// The QPalette role that stands for a system colour index (the low byte of 0x800000nn).
-QPalette::ColorRole SystemColorRole(std::uint32_t index) {
-    static constexpr QPalette::ColorRole kRoles[] = {
-        QPalette::Mid,              // scroll bar
-        QPalette::Dark,             // desktop
-        QPalette::Highlight,        // active caption
-        QPalette::Mid,              // inactive caption
-        QPalette::Window,           // menu
-        QPalette::Base,             // window
-        QPalette::WindowText,       // window frame
-        QPalette::WindowText,       // menu text
-        QPalette::Text,             // window text
-        QPalette::HighlightedText,  // caption text
-        QPalette::Button,           // active border
-        QPalette::Button,           // inactive border
-        QPalette::Dark,             // application workspace
-        QPalette::Highlight,        // highlight
-        QPalette::HighlightedText,  // highlighted text
-        QPalette::Button,           // button face
-        QPalette::Mid,              // button shadow
-        QPalette::PlaceholderText,  // grey text
-        QPalette::ButtonText,       // button text
-        QPalette::WindowText,       // inactive caption text
-        QPalette::Light,            // button highlight
-        QPalette::Shadow,           // 3D dark shadow
-        QPalette::Midlight,         // 3D light
-        QPalette::ToolTipText,      // info text
-        QPalette::ToolTipBase,      // info background
-    };
-    return index < std::size(kRoles) ? kRoles[index] : QPalette::Button;
-}
-
-// An OLE colour: 0x00BBGGRR, or 0x800000nn for system colour nn.
-QColor ToQColor(std::uint32_t oleColor) {
-    if (oleColor & 0x80000000u)
-        return QApplication::palette().color(SystemColorRole(oleColor & 0xFFu));
-    return QColor(oleColor & 0xFF, (oleColor >> 8) & 0xFF, (oleColor >> 16) & 0xFF);
-}
-
-std::int32_t TwipsToPixelsX(double twips) {
-    // The scale conversion gives single precision, as the form's own sizes are.
-    return toolkit::RoundToInt32(
-        static_cast<float>(twips / toolkit::CurrentToolkit().TwipsPerPixelX()), kSource);
-}
-
-std::int32_t TwipsToPixelsY(double twips) {
-    return toolkit::RoundToInt32(
-        static_cast<float>(twips / toolkit::CurrentToolkit().TwipsPerPixelY()), kSource);
-}
-
 }  // namespace
 
 DSPreview::DSPreview(QWidget* parent) : QWidget(parent), shpBorder(new QFrame(this)) {
@@ -105,7 +56,7 @@ DSPreview::DSPreview(QWidget* parent) : QWidget(parent), shpBorder(new QFrame(th
     shpBorder->setLineWidth(1);
     shpBorder->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette framePalette = shpBorder->palette();
-    framePalette.setColor(QPalette::WindowText, ToQColor(kWindowFrameColor));
+    framePalette.setColor(QPalette::WindowText, toolkit::ColorOf(kWindowFrameColor));
     shpBorder->setPalette(framePalette);
     // A shape is drawn on the control's surface, under any child window such as the video.
     shpBorder->lower();
@@ -233,7 +184,7 @@ bool DSPreview::StartCamera(const std::string& cameraName) {
         VideoWindow->SetFullScreenMode(0);
         VideoWindow->SetLeft(0);
         VideoWindow->SetTop(0);
-        VideoWindow->SetWidth(TwipsToPixelsX(widthTwips_));
+        VideoWindow->SetWidth(toolkit::TwipsToPixelsX(widthTwips_, kSource));
         const std::int32_t style = VideoWindow->WindowStyle();
         VideoWindow->SetWindowStyle(
             style & (borderStyle_ == 1 ? kStyleMaskThinBorder : kStyleMaskNoBorder));
@@ -286,7 +237,7 @@ void DSPreview::SetAspectRatio(double ratio) {
     aspectRatio_ = ratio;
     SetHeightTwips(static_cast<float>(widthTwips_ * ratio));
     // The video height follows the inner width, not the inner height.
-    VideoWindow->SetHeight(TwipsToPixelsY(widthTwips_ * ratio));
+    VideoWindow->SetHeight(toolkit::TwipsToPixelsY(widthTwips_ * ratio, kSource));
     emit AspectChanged(aspectRatio_);
 }
 
@@ -426,26 +377,26 @@ void DSPreview::SetHeightTwips(float height) {
 }
 
 void DSPreview::ApplyGeometry() {
-    const QSize pixels(TwipsToPixelsX(widthTwips_), TwipsToPixelsY(heightTwips_));
+    const QSize pixels(toolkit::TwipsToPixelsX(widthTwips_, kSource),
+                       toolkit::TwipsToPixelsY(heightTwips_, kSource));
     if (size() != pixels) resize(pixels);
     shpBorder->setGeometry(0, 0, pixels.width(), pixels.height());
 }
 
 void DSPreview::ApplyBackColor() {
     QPalette own = palette();
-    own.setColor(QPalette::Window, ToQColor(backColor_));
+    own.setColor(QPalette::Window, toolkit::ColorOf(backColor_));
     setPalette(own);
 }
 
 void DSPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A container that sizes the widget in pixels (a layout) sets the size in twips too.
-    const QSize fromTwips(TwipsToPixelsX(widthTwips_), TwipsToPixelsY(heightTwips_));
+    const QSize fromTwips(toolkit::TwipsToPixelsX(widthTwips_, kSource),
+                          toolkit::TwipsToPixelsY(heightTwips_, kSource));
     if (event->size() != fromTwips) {
-        widthTwips_ =
-            static_cast<float>(event->size().width() * toolkit::CurrentToolkit().TwipsPerPixelX());
-        heightTwips_ =
-            static_cast<float>(event->size().height() * toolkit::CurrentToolkit().TwipsPerPixelY());
+        widthTwips_ = static_cast<float>(toolkit::PixelsToTwipsX(event->size().width()));
+        heightTwips_ = static_cast<float>(toolkit::PixelsToTwipsY(event->size().height()));
     }
     shpBorder->setGeometry(0, 0, width(), height());
 }

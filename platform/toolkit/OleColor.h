@@ -1,0 +1,14 @@
+#pragma once
+// OLE colours as controls keep them: 0x00BBGGRR for a colour of its own, 0x800000nn for system
+// colour nn (15 button face, 6 window frame, ...). Implemented on Qt (platform/qt/OleColor.cpp),
+// where a system colour is the matching colour of the application's palette. GUI thread only.
+
+#include <cstdint>
+
+class QColor;
+
+namespace toolkit {
+
+QColor ColorOf(std::uint32_t oleColor);
+
+}  // namespace toolkit
