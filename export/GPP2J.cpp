@@ -1,43 +1,21 @@
 #include "export/GPP2J.h"
 
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "platform/toolkit/PlatformError.h"
+#include "platform/toolkit/Utf.h"
 
 namespace {
 
-// UTF-8 to UTF-16 for the encoder's wide file name; raises error 5 for bytes that are not UTF-8.
+// The encoder's wide file name; raises error 5 for bytes that are not UTF-8.
 std::u16string WideFileName(const std::string& text) {
-    auto invalid = [] {
+    std::optional<std::u16string> wide = toolkit::Utf8ToUtf16(text);
+    if (!wide)
         throw toolkit::PlatformError(toolkit::kInvalidArgument, "GPP2J",
                                      "Invalid procedure call or argument");
-    };
-    std::u16string wide;
-    for (std::size_t i = 0; i < text.size();) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80           ? 0
-                    : (lead >> 5) == 0x6  ? 1
-                    : (lead >> 4) == 0xE  ? 2
-                    : (lead >> 3) == 0x1E ? 3
-                                          : -1;
-        if (extra < 0 || i + extra >= text.size()) invalid();
-        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) invalid();
-            c = c << 6 | (next & 0x3F);
-        }
-        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) invalid();
-        if (c >= 0x10000) {
-            wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            wide += static_cast<char16_t>(c);
-        }
-        i += extra + 1;
-    }
-    return wide;
+    return std::move(*wide);
 }
 
 // Disposes of the encoder's bitmap on every path out of a save.

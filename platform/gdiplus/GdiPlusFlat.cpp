@@ -13,6 +13,7 @@
 #include "platform/gdi/DibRows.h"
 #include "platform/gdiplus/JpegEncode.h"
 #include "platform/toolkit/ReplacingFile.h"
+#include "platform/toolkit/Utf.h"
 
 namespace gdiplus {
 
@@ -53,36 +54,6 @@ DibBitmap* Live(GpImage* image) {
 std::optional<std::uint16_t> Density(float dpi) {
     if (!std::isfinite(dpi) || dpi < 0.5f || dpi >= 65535.5f) return std::nullopt;
     return static_cast<std::uint16_t>(std::lrint(dpi));
-}
-
-// UTF-16 to UTF-8; nullopt for an unpaired surrogate.
-std::optional<std::string> ToUtf8(const char16_t* text) {
-    std::string out;
-    for (; *text; ++text) {
-        char32_t c = *text;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (text[1] < 0xDC00 || text[1] > 0xDFFF) return std::nullopt;
-            c = 0x10000 + ((c - 0xD800) << 10) + (*++text - 0xDC00);
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return std::nullopt;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 // The quality the parameters ask for (75 without any), or the status that refuses them.
@@ -239,7 +210,7 @@ Status GdipSaveImageToFile(GpImage* image, const char16_t* filename, const ole::
     if (!(*clsidEncoder == JpegEncoderClsid)) return UnknownImageFormat;
     int quality;
     if (Status status = ReadQuality(encoderParams, quality); status != Ok) return status;
-    auto path = ToUtf8(filename);
+    auto path = toolkit::Utf16ToUtf8(filename);
     if (!path) return InvalidParameter;
     try {
         return Save(*live, *path, quality);
