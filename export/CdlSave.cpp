@@ -1,11 +1,14 @@
 #include "export/CdlSave.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "platform/toolkit/PlatformError.h"
 
 namespace {
+
+using Text = std::optional<std::string>;
 
 // The record as the dialog call takes it: each string copied into a buffer of its own, ended by
 // one more NUL, freed when the copy goes.
@@ -13,61 +16,36 @@ class DialogCopy {
 public:
     template <class Record>
     explicit DialogCopy(const Record& from) {
-        record.lStructSize = from.lStructSize;
-        record.hwndOwner = from.hwndOwner;
-        record.hInstance = from.hInstance;
-        record.lpstrFilter = Buffer(from.lpstrFilter);
-        record.lpstrCustomFilter = Buffer(from.lpstrCustomFilter);
-        record.nMaxCustFilter = from.nMaxCustFilter;
-        record.nFilterIndex = from.nFilterIndex;
-        record.lpstrFile = Buffer(from.lpstrFile);
-        record.nMaxFile = from.nMaxFile;
-        record.lpstrFileTitle = Buffer(from.lpstrFileTitle);
-        record.nMaxFileTitle = from.nMaxFileTitle;
-        record.lpstrInitialDir = Buffer(from.lpstrInitialDir);
-        record.lpstrTitle = Buffer(from.lpstrTitle);
-        record.Flags = from.Flags;
-        record.nFileOffset = from.nFileOffset;
-        record.nFileExtension = from.nFileExtension;
-        record.lpstrDefExt = Buffer(from.lpstrDefExt);
-        record.lCustData = from.lCustData;
-        record.lpTemplateName = Buffer(from.lpTemplateName);
+        dialogs::ForEachField(from, record, [this](const auto& kept, auto& field, auto) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(kept)>, Text>)
+                field = Buffer(kept);
+            else
+                field = kept;
+        });
     }
 
     // Back into the instance's record: every string keeps its length and takes the bytes the
     // dialog left in its buffer.
     template <class Record>
     void CopyBack(Record& to) const {
-        to.hwndOwner = record.hwndOwner;
-        Back(record.lpstrFilter, to.lpstrFilter);
-        Back(record.lpstrCustomFilter, to.lpstrCustomFilter);
-        to.nMaxCustFilter = record.nMaxCustFilter;
-        to.nFilterIndex = record.nFilterIndex;
-        Back(record.lpstrFile, to.lpstrFile);
-        to.nMaxFile = record.nMaxFile;
-        Back(record.lpstrFileTitle, to.lpstrFileTitle);
-        to.nMaxFileTitle = record.nMaxFileTitle;
-        Back(record.lpstrInitialDir, to.lpstrInitialDir);
-        Back(record.lpstrTitle, to.lpstrTitle);
-        to.Flags = record.Flags;
-        to.nFileOffset = record.nFileOffset;
-        to.nFileExtension = record.nFileExtension;
-        Back(record.lpstrDefExt, to.lpstrDefExt);
-        to.lCustData = record.lCustData;
-        Back(record.lpTemplateName, to.lpTemplateName);
+        dialogs::ForEachField(record, to, [](const auto& field, auto& kept, dialogs::FieldWay way) {
+            if (way != dialogs::FieldWay::Both) return;
+            if constexpr (std::is_same_v<std::decay_t<decltype(kept)>, Text>) {
+                if (field && kept) kept->assign(field, kept->size());
+            } else {
+                kept = field;
+            }
+        });
     }
 
     dialogs::OPENFILENAMEA record;
 
 private:
-    char* Buffer(const std::optional<std::string>& text) {
+    char* Buffer(const Text& text) {
         if (!text) return nullptr;
         std::vector<char>& buffer = buffers_.emplace_back(text->begin(), text->end());
         buffer.push_back('\0');
         return buffer.data();
-    }
-    static void Back(const char* buffer, std::optional<std::string>& text) {
-        if (buffer && text) text->assign(buffer, text->size());
     }
 
     std::vector<std::vector<char>> buffers_;

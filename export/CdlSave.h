@@ -31,27 +31,7 @@ public:
 private:
     // The dialog record as the instance keeps it between calls. Strings hold the bytes the
     // dialog sees, embedded NULs included; nullopt is a null pointer.
-    struct Record {
-        std::uint32_t lStructSize = 0;
-        toolkit::WindowHandle hwndOwner = 0;
-        std::intptr_t hInstance = 0;
-        std::optional<std::string> lpstrFilter;
-        std::optional<std::string> lpstrCustomFilter;
-        std::uint32_t nMaxCustFilter = 0;
-        std::uint32_t nFilterIndex = 0;
-        std::optional<std::string> lpstrFile;
-        std::uint32_t nMaxFile = 0;
-        std::optional<std::string> lpstrFileTitle;
-        std::uint32_t nMaxFileTitle = 0;
-        std::optional<std::string> lpstrInitialDir;
-        std::optional<std::string> lpstrTitle;
-        std::uint32_t Flags = 0;
-        std::uint16_t nFileOffset = 0;
-        std::uint16_t nFileExtension = 0;
-        std::optional<std::string> lpstrDefExt;
-        std::intptr_t lCustData = 0;
-        std::optional<std::string> lpTemplateName;
-    };
+    using Record = dialogs::OpenFileName<std::optional<std::string>, std::optional<std::string>>;
 
     void FillRecord(toolkit::WindowHandle hWnd);
     void ReadRecord();

@@ -18,29 +18,64 @@ constexpr std::int32_t OFN_SHAREAWARE = 0x4000;
 constexpr std::int32_t OFN_EXPLORER = 0x80000;
 constexpr std::int32_t OFN_LONGNAMES = 0x200000;
 
-// The record in its 76-byte ANSI form (lStructSize 76); pointers are native here.
-struct OPENFILENAMEA {
+// The record's fields, declared once for both of its shapes: `Text` holds a string that the
+// dialog only reads, `Buffer` one that it may write into. OPENFILENAMEA is the shape the dialog
+// call takes; CdlSave keeps its own between calls in owned strings.
+template <class Text, class Buffer>
+struct OpenFileName {
     std::uint32_t lStructSize = 0;
     toolkit::WindowHandle hwndOwner = 0;
     std::intptr_t hInstance = 0;
-    const char* lpstrFilter = nullptr;  // pairs separated by NUL, ended by a double NUL
-    char* lpstrCustomFilter = nullptr;
+    Text lpstrFilter{};  // pairs separated by NUL, ended by a double NUL
+    Buffer lpstrCustomFilter{};
     std::uint32_t nMaxCustFilter = 0;
     std::uint32_t nFilterIndex = 0;  // 1-based
-    char* lpstrFile = nullptr;       // in: offered name; out: chosen path
+    Buffer lpstrFile{};              // in: offered name; out: chosen path
     std::uint32_t nMaxFile = 0;
-    char* lpstrFileTitle = nullptr;  // out: chosen name without folder
+    Buffer lpstrFileTitle{};  // out: chosen name without folder
     std::uint32_t nMaxFileTitle = 0;
-    const char* lpstrInitialDir = nullptr;
-    const char* lpstrTitle = nullptr;
+    Text lpstrInitialDir{};
+    Text lpstrTitle{};
     std::uint32_t Flags = 0;
     std::uint16_t nFileOffset = 0;
     std::uint16_t nFileExtension = 0;
-    const char* lpstrDefExt = nullptr;
+    Text lpstrDefExt{};
     std::intptr_t lCustData = 0;
     void* lpfnHook = nullptr;
-    const char* lpTemplateName = nullptr;
+    Text lpTemplateName{};
 };
+
+// The record in its 76-byte ANSI form (lStructSize 76); pointers are native here.
+using OPENFILENAMEA = OpenFileName<const char*, char*>;
+
+// Whether a field also travels back from the dialog's record into the one it was copied from.
+enum class FieldWay { ToDialog, Both };
+
+// Calls visit(from.field, to.field, way) for every field of the record but the hook (which no
+// copy hands on), in the record's order: every copy between the record's shapes goes through
+// this one list.
+template <class From, class To, class Visit>
+void ForEachField(From& from, To& to, Visit&& visit) {
+    visit(from.lStructSize, to.lStructSize, FieldWay::ToDialog);
+    visit(from.hwndOwner, to.hwndOwner, FieldWay::Both);
+    visit(from.hInstance, to.hInstance, FieldWay::ToDialog);
+    visit(from.lpstrFilter, to.lpstrFilter, FieldWay::Both);
+    visit(from.lpstrCustomFilter, to.lpstrCustomFilter, FieldWay::Both);
+    visit(from.nMaxCustFilter, to.nMaxCustFilter, FieldWay::Both);
+    visit(from.nFilterIndex, to.nFilterIndex, FieldWay::Both);
+    visit(from.lpstrFile, to.lpstrFile, FieldWay::Both);
+    visit(from.nMaxFile, to.nMaxFile, FieldWay::Both);
+    visit(from.lpstrFileTitle, to.lpstrFileTitle, FieldWay::Both);
+    visit(from.nMaxFileTitle, to.nMaxFileTitle, FieldWay::Both);
+    visit(from.lpstrInitialDir, to.lpstrInitialDir, FieldWay::Both);
+    visit(from.lpstrTitle, to.lpstrTitle, FieldWay::Both);
+    visit(from.Flags, to.Flags, FieldWay::Both);
+    visit(from.nFileOffset, to.nFileOffset, FieldWay::Both);
+    visit(from.nFileExtension, to.nFileExtension, FieldWay::Both);
+    visit(from.lpstrDefExt, to.lpstrDefExt, FieldWay::Both);
+    visit(from.lCustData, to.lCustData, FieldWay::Both);
+    visit(from.lpTemplateName, to.lpTemplateName, FieldWay::Both);
+}
 
 // The program's module instance handle, for the record's hInstance.
 std::intptr_t ProgramInstance();

@@ -2,8 +2,6 @@
 // whether it runs and the option, whatever the menu showed before.
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include "app/CameraList.h"
 #include "app/WindowState.h"
 #include "tests/app/AppTestSupport.h"
@@ -23,30 +21,24 @@ struct StateCase {
 };
 
 const StateCase kCases[] = {
-    {"an empty list", {}, -1, false, false, "no cameras[-] / ", false},
-    {"an empty list with the option", {}, -1, false, true, "no cameras[-] / pin", false},
-    {"cameras, none running",
-     {"Cam A", "Cam B"},
-     -1,
-     false,
-     false,
-     "Cam A | Cam B / remove",
-     false},
-    {"camera 1 running",
+    {"AnEmptyList", {}, -1, false, false, "no cameras[-] / ", false},
+    {"AnEmptyListWithTheOption", {}, -1, false, true, "no cameras[-] / pin", false},
+    {"CamerasNoneRunning", {"Cam A", "Cam B"}, -1, false, false, "Cam A | Cam B / remove", false},
+    {"Camera1Running",
      {"Cam A", "Cam B"},
      1,
      true,
      false,
      "Cam A | Cam B[x-] / filter stop remove",
      true},
-    {"camera 1 remembered while none runs",
+    {"Camera1RememberedWhileNoneRuns",
      {"Cam A", "Cam B"},
      1,
      false,
      false,
      "Cam A | Cam B / remove",
      false},
-    {"a camera named like the placeholder",
+    {"ACameraNamedLikeThePlaceholder",
      {"no cameras"},
      0,
      true,
@@ -74,12 +66,8 @@ TEST_P(WindowState, SetsEveryMarkFromTheFacts) {
     EXPECT_TRUE(menu.fixed.at(app::MenuItem::AddNew).enabled) << "adding is always possible";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WindowState, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, WindowState, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace apptest
