@@ -66,13 +66,6 @@ preview_shows_quadrants() {
     echo "the preview shows the camera's picture ($1)"
 }
 
-settings_are() {
-    printf "$1" >"$work/settings.expected"
-    cmp -s "$work/Settings.txt" "$work/settings.expected" ||
-        fail "Settings.txt is wrong ($2): $(od -c "$work/Settings.txt" | head -n 4)"
-    echo "Settings.txt is right ($2)"
-}
-
 # Waits (up to 10 s) for a line of the program's terminal output that holds `text`.
 wait_for_log() {
     for _ in $(seq 100); do
@@ -83,14 +76,6 @@ wait_for_log() {
         sleep 0.1
     done
     fail "the program never said \"$1\""
-}
-
-close_message() {
-    local id
-    for id in $(visible_windows); do
-        [ "$id" = "$window" ] || xdotool windowfocus "$id" key Return
-    done
-    wait_for_windows 1 >/dev/null
 }
 
 # "Cameras" > "Add new camera..." > the list item at `index` (0 is the first).
@@ -117,33 +102,16 @@ settings_are '#FALSE#\r\n0\r\n"USB Camera"\r\n' "USB Camera added"
 preview_shows_quadrants added-yuyv 240
 
 # 2. The picture moves: the marker crosses the middle row.
-first="$(shot live-1)"
-sleep 0.5
-second="$(shot live-2)"
 row="320x8+$((X + 7))+$((top + 25 + 116))"
-change="$(/usr/bin/convert "$first" "$second" -crop "$row" +repage -compose difference \
-    -composite -format '%[fx:int(1000*mean)]' info:)"
+change="$(change_between_shots live 0.5 "$row")"
 [ "$change" -ge 5 ] || fail "the marker did not move in half a second: change $change/1000 at $row"
 echo "the picture is live (the marker's row changed by $change/1000)"
 
 # 3. Snap+Save: a JPEG of the camera's picture at its full size.
-click_button Snap+Save
-wait_for_windows 2 >/dev/null
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 15 "$work/shot"
-xdotool key Return
-wait_for_windows 1 >/dev/null
-for _ in $(seq 50); do
-    [ -s "$work/shot.jpg" ] && break
-    sleep 0.1
-done
-info="$(/usr/bin/identify -format '%m %w %h %Q' "$work/shot.jpg" 2>&1)" ||
-    fail "shot.jpg does not decode: $info"
-[ "$info" = "JPEG 640 480 70" ] || fail "shot.jpg is '$info', expected 'JPEG 640 480 70'"
+snap_save "$work/shot.jpg" save-dialog "$work/shot"
 pixel="$(/usr/bin/convert "$work/shot.jpg" -format '%[fx:int(255*p{160,100}.r)]' info:)"
 [ "$pixel" -ge 160 ] || fail "the saved picture's top left quadrant is not red: $pixel"
-echo "shot.jpg decodes: $info, with the camera's picture"
+echo "shot.jpg shows the camera's picture"
 
 # 4. Item 2 is "USB Camera #2", the MJPEG camera in port 3 (16:9).
 add_camera 2

@@ -35,16 +35,6 @@ pane_is_plain() {
     echo "the $3 is empty ($4)"
 }
 
-# Settings.txt holds exactly the given bytes (a printf format).
-settings_are() {
-    local what="$2"
-    printf "$1" >"$work/settings.expected"
-    [ -f "$work/Settings.txt" ] || fail "Settings.txt does not exist ($what)"
-    cmp -s "$work/Settings.txt" "$work/settings.expected" ||
-        fail "Settings.txt is wrong ($what): $(od -c "$work/Settings.txt" | head -n 4)," \
-            "expected $(od -c "$work/settings.expected" | head -n 4)"
-    echo "Settings.txt is right ($what)"
-}
 no_settings() {
     [ ! -e "$work/Settings.txt" ] || fail "Settings.txt exists ($1): $(od -c "$work/Settings.txt")"
     echo "there is no Settings.txt ($1)"
@@ -69,12 +59,8 @@ sleep 1.5
 preview_shows_bars added "camera added"
 settings_are '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "camera added"
 # The noise patch at the bottom right of the pattern changes with every frame.
-first="$(shot live-1)"
-sleep 1
-second="$(shot live-2)"
 noise="60x40+$((X + 7 + 250))+$((top + 25 + 190))"
-change="$(/usr/bin/convert "$first" "$second" -crop "$noise" +repage -compose difference \
-    -composite -format '%[fx:int(1000*mean)]' info:)"
+change="$(change_between_shots live 1 "$noise")"
 [ "$change" -ge 50 ] || fail "the preview did not move in a second: change $change/1000 at $noise"
 echo "the preview is live (noise patch changed by $change/1000 in a second)"
 
@@ -84,23 +70,7 @@ sleep 1
 check_bars "$(shot snap)" $((X + 339)) $((top + 24 + 60)) "snapshot pane"
 
 # 4. "Snap+Save": the save dialog, a full path typed over the offered name, Enter.
-click_button Snap+Save
-wait_for_windows 2 >/dev/null
-sleep 0.5
-shot save-dialog >/dev/null
-xdotool key ctrl+a
-xdotool type --delay 15 "$work/shot"
-xdotool key Return
-wait_for_windows 1 >/dev/null
-for _ in $(seq 50); do
-    [ -s "$work/shot.jpg" ] && break
-    sleep 0.1
-done
-[ -s "$work/shot.jpg" ] || fail "no shot.jpg was written: $(ls "$work")"
-info="$(/usr/bin/identify -format '%m %w %h %Q' "$work/shot.jpg" 2>&1)" ||
-    fail "shot.jpg does not decode: $info"
-[ "$info" = "JPEG 640 480 70" ] || fail "shot.jpg is '$info', expected 'JPEG 640 480 70'"
-echo "shot.jpg decodes: $info"
+snap_save "$work/shot.jpg" save-dialog "$work/shot"
 /usr/bin/convert "$work/shot.jpg" -resize '320x240!' "$work/shot-small.png"
 check_bars "$work/shot-small.png" 0 60 "saved JPEG"
 

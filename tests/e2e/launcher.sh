@@ -68,29 +68,13 @@ wait_for_windows 2 >/dev/null
 xdotool key Return
 wait_for_windows 1 >/dev/null
 sleep 1.5
-printf '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' >"$work/settings.expected"
-cmp -s "$config/Settings.txt" "$work/settings.expected" ||
-    fail "Settings.txt in $config is wrong: $(od -c "$config/Settings.txt" 2>&1 | head -n 4)"
-echo "Settings.txt is in $config"
+settings_are '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "in $config" "$config/Settings.txt"
 
 # 3. Three Snap+Saves, each accepting the name the dialog offers with Enter.
 for name in capture.jpg capture2.jpg capture3.jpg; do
-    click_button Snap+Save
-    wait_for_windows 2 >/dev/null
-    sleep 0.7
-    dialog="$(shot "dialog-$name")"
-    [ -z "$keep" ] || { mkdir -p "$keep" && cp "$dialog" "$keep/launcher-dialog-$name.png"; }
-    xdotool key Return
-    wait_for_windows 1 >/dev/null
-    for _ in $(seq 50); do
-        [ -s "$home/Pictures/$name" ] && break
-        sleep 0.1
-    done
-    [ -s "$home/Pictures/$name" ] || fail "no $name in Pictures: $(ls "$home/Pictures")"
-    info="$(/usr/bin/identify -format '%m %w %h %Q' "$home/Pictures/$name" 2>&1)" ||
-        fail "$name does not decode: $info"
-    [ "$info" = "JPEG 640 480 70" ] || fail "$name is '$info', expected 'JPEG 640 480 70'"
-    echo "$name saved in Pictures: $info"
+    snap_save "$home/Pictures/$name" "dialog-$name"
+    [ -z "$keep" ] ||
+        { mkdir -p "$keep" && cp "$work/dialog-$name.png" "$keep/launcher-dialog-$name.png"; }
 done
 [ "$(ls "$home/Pictures" | wc -l)" -eq 3 ] || fail "Pictures holds $(ls "$home/Pictures")"
 /usr/bin/convert "$home/Pictures/capture3.jpg" -resize '320x240!' "$work/saved-small.png"
@@ -109,7 +93,7 @@ if [ -n "$keep" ]; then
     echo "screenshot: $keep/launcher-second-start.png"
 fi
 close_program
-cmp -s "$config/Settings.txt" "$work/settings.expected" || fail "Settings.txt changed on closing"
+settings_are '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "unchanged on closing" "$config/Settings.txt"
 home_is_clean "at the end"
 
 echo "PASS: started from the desktop entry in $config, three snapshots saved in Pictures" \

@@ -222,3 +222,63 @@ close_program() {
     app_pid=""
     [ "$status" -eq 0 ] || fail "stillframe ended with status $status"
 }
+
+# The program's Settings.txt ($work/Settings.txt, or the file given third) holds exactly the
+# given bytes (a printf format); `what` names the step.
+settings_are() {
+    local what="$2" file="${3:-$work/Settings.txt}"
+    printf "$1" >"$work/settings.expected"
+    [ -f "$file" ] || fail "Settings.txt does not exist ($what)"
+    cmp -s "$file" "$work/settings.expected" ||
+        fail "Settings.txt is wrong ($what): $(od -c "$file" | head -n 4)," \
+            "expected $(od -c "$work/settings.expected" | head -n 4)"
+    echo "Settings.txt is right ($what)"
+}
+
+# Closes every message box in front of the main window with Enter.
+close_message() {
+    local id
+    for id in $(visible_windows); do
+        [ "$id" = "$window" ] || xdotool windowfocus "$id" key Return
+    done
+    wait_for_windows 1 >/dev/null
+}
+
+# How much (per mille) the screen region `crop` (WxH+X+Y) changes between two screenshots taken
+# `seconds` apart, named `name`-1 and `name`-2.
+change_between_shots() {
+    local first second
+    first="$(shot "$1-1")"
+    sleep "$2"
+    second="$(shot "$1-2")"
+    /usr/bin/convert "$first" "$second" -crop "$3" +repage -compose difference -composite \
+        -format '%[fx:int(1000*mean)]' info:
+}
+
+# "Snap+Save", then in the save dialog (photographed as `shot`) either `typed` (a path without
+# its extension) typed over the offered name, or without it the offered name taken with Enter.
+# Waits (up to 5 s) for `file` and checks that it is the camera's 640 x 480 picture as a JPEG of
+# quality 70.
+snap_save() {
+    local file="$1" dialog="$2" typed="${3:-}" info
+    click_button Snap+Save
+    wait_for_windows 2 >/dev/null
+    sleep 0.7
+    shot "$dialog" >/dev/null
+    if [ -n "$typed" ]; then
+        xdotool key ctrl+a
+        xdotool type --delay 15 "$typed"
+    fi
+    xdotool key Return
+    wait_for_windows 1 >/dev/null
+    for _ in $(seq 50); do
+        [ -s "$file" ] && break
+        sleep 0.1
+    done
+    [ -s "$file" ] || fail "no $file was written: $(ls "$(dirname "$file")")"
+    info="$(/usr/bin/identify -format '%m %w %h %Q' "$file" 2>&1)" ||
+        fail "$(basename "$file") does not decode: $info"
+    [ "$info" = "JPEG 640 480 70" ] ||
+        fail "$(basename "$file") is '$info', expected 'JPEG 640 480 70'"
+    echo "$(basename "$file") decodes: $info"
+}

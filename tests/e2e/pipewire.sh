@@ -97,13 +97,6 @@ launch() {
     app_pid=$!
 }
 
-settings_are() {
-    printf "$1" >"$work/settings.expected"
-    cmp -s "$work/Settings.txt" "$work/settings.expected" ||
-        fail "Settings.txt is wrong ($2): $(od -c "$work/Settings.txt" | head -n 4)"
-    echo "Settings.txt is right ($2)"
-}
-
 # Waits (up to 10 s) until the running camera's index in Settings.txt is `index`.
 settings_index_becomes() {
     for _ in $(seq 100); do
@@ -131,14 +124,6 @@ reported_not_connected_once() {
     echo "reported once as not connected ($1)"
 }
 
-close_message() {
-    local id
-    for id in $(visible_windows); do
-        [ "$id" = "$window" ] || xdotool windowfocus "$id" key Return
-    done
-    wait_for_windows 1 >/dev/null
-}
-
 start_pipewire
 provide
 launch
@@ -158,20 +143,7 @@ settings_are '#FALSE#\r\n0\r\n"PipeWire Test Camera"\r\n' "the PipeWire camera a
 preview_shows_bars added "PipeWire camera"
 
 # 2. Snap+Save: a JPEG of its picture at its full size.
-click_button Snap+Save
-wait_for_windows 2 >/dev/null
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 15 "$work/shot"
-xdotool key Return
-wait_for_windows 1 >/dev/null
-for _ in $(seq 50); do
-    [ -s "$work/shot.jpg" ] && break
-    sleep 0.1
-done
-info="$(/usr/bin/identify -format '%m %w %h %Q' "$work/shot.jpg" 2>&1)" ||
-    fail "shot.jpg does not decode: $info"
-[ "$info" = "JPEG 640 480 70" ] || fail "shot.jpg is '$info', expected 'JPEG 640 480 70'"
+snap_save "$work/shot.jpg" save-dialog "$work/shot"
 /usr/bin/convert "$work/shot.jpg" -resize 320x240 "$work/shot-small.png"
 check_bars "$work/shot-small.png" 0 60 "saved picture"
 

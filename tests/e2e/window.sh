@@ -92,15 +92,6 @@ xdotool key Escape Escape Escape
 sleep 0.3
 
 # Closing the window (Alt+F4, its control menu's Close) ends the program and writes nothing.
-xdotool windowfocus "$window" key alt+F4
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "stillframe did not end when its window was closed"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "stillframe ended with status $status"
+close_program
 cmp -s "$work/Settings.txt" "$work/Settings.expected" || fail "Settings.txt changed"
 echo "PASS: live preview, item checked, Settings.txt unchanged after closing"
