@@ -19,8 +19,7 @@ void SnapshotPane::SetTwipsGeometry(float left, float top, float width, float he
 }
 
 void SnapshotPane::SetHeightTwips(float height) {
-    heightTwips_ = height;
-    Place();
+    SetTwipsGeometry(leftTwips_, topTwips_, widthTwips_, height);
 }
 
 void SnapshotPane::Place() {
