@@ -128,11 +128,20 @@ TEST_F(GstGraph, ShowsTheBarsInTheOwnersChildWindow) {
 
     RunUntilFrame(chain);
     ASSERT_TRUE(WaitFor([&] { return !video->Frame().isNull(); }));
+    EXPECT_EQ(video->Frame().size(), QSize(320, 240)) << "made at the size it is shown";
     QImage shown = video->grab().toImage();
     EXPECT_EQ(shown.pixel(0, 100), qRgb(0, 0, 0)) << "the thin frame";
     EXPECT_TRUE(ShowsBars(shown.copy(1, 1, 320, 240)));
     QImage owned = owner.grab().toImage();
     EXPECT_TRUE(ShowsBars(owned.copy(11, 21, 320, 240)));
+
+    // A pane that changes size gets pictures of its new size from the next frame on.
+    window->SetWidth(162);
+    window->SetHeight(122);
+    EXPECT_TRUE(WaitFor([&] { return video->Frame().size() == QSize(160, 120); }));
+    EXPECT_TRUE(ShowsBars(video->grab().toImage().copy(1, 1, 160, 120)));
+    window->SetWidth(322);
+    window->SetHeight(242);
 
     // Full screen takes the window out of its owner; windowed mode puts it back in place.
     window->SetFullScreenMode(-1);
@@ -216,10 +225,11 @@ TEST_F(GstGraph, AnErrorReachesTheHandlerOnceAndANewGraphWorks) {
     QPointer<QWidget> video;
     {
         Chain chain = BuildChain();
-        QueryInterface<IGraphEvents>(chain.graph)->SetErrorHandler([&](const GraphFailure& failure) {
-            ++reports;
-            reason = failure.reason;
-        });
+        QueryInterface<IGraphEvents>(chain.graph)
+            ->SetErrorHandler([&](const GraphFailure& failure) {
+                ++reports;
+                reason = failure.reason;
+            });
         auto window = QueryInterface<IVideoWindow>(chain.graph);
         window->SetOwner(toolkit::HandleOf(&owner));
         window->SetVisible(-1);
