@@ -140,8 +140,14 @@ TEST_F(GstGraph, ShowsTheBarsInTheOwnersChildWindow) {
     window->SetHeight(122);
     EXPECT_TRUE(WaitFor([&] { return video->Frame().size() == QSize(160, 120); }));
     EXPECT_TRUE(ShowsBars(video->grab().toImage().copy(1, 1, 160, 120)));
+    // A paused graph sends no frame: the picture is made again at once from the held one.
+    chain.graph->Pause();
+    ASSERT_TRUE(PollState(*chain.graph, State_Paused));
     window->SetWidth(322);
     window->SetHeight(242);
+    EXPECT_EQ(video->Frame().size(), QSize(320, 240));
+    EXPECT_TRUE(ShowsBars(video->Frame()));
+    chain.graph->Run();
 
     // Full screen takes the window out of its owner; windowed mode puts it back in place.
     window->SetFullScreenMode(-1);
