@@ -128,11 +128,26 @@ TEST_F(GstGraph, ShowsTheBarsInTheOwnersChildWindow) {
 
     RunUntilFrame(chain);
     ASSERT_TRUE(WaitFor([&] { return !video->Frame().isNull(); }));
+    EXPECT_EQ(video->Frame().size(), QSize(320, 240)) << "made at the size it is shown";
     QImage shown = video->grab().toImage();
     EXPECT_EQ(shown.pixel(0, 100), qRgb(0, 0, 0)) << "the thin frame";
     EXPECT_TRUE(ShowsBars(shown.copy(1, 1, 320, 240)));
     QImage owned = owner.grab().toImage();
     EXPECT_TRUE(ShowsBars(owned.copy(11, 21, 320, 240)));
+
+    // A pane that changes size gets pictures of its new size from the next frame on.
+    window->SetWidth(162);
+    window->SetHeight(122);
+    EXPECT_TRUE(WaitFor([&] { return video->Frame().size() == QSize(160, 120); }));
+    EXPECT_TRUE(ShowsBars(video->grab().toImage().copy(1, 1, 160, 120)));
+    // A paused graph sends no frame: the picture is made again at once from the held one.
+    chain.graph->Pause();
+    ASSERT_TRUE(PollState(*chain.graph, State_Paused));
+    window->SetWidth(322);
+    window->SetHeight(242);
+    EXPECT_EQ(video->Frame().size(), QSize(320, 240));
+    EXPECT_TRUE(ShowsBars(video->Frame()));
+    chain.graph->Run();
 
     // Full screen takes the window out of its owner; windowed mode puts it back in place.
     window->SetFullScreenMode(-1);
@@ -216,10 +231,11 @@ TEST_F(GstGraph, AnErrorReachesTheHandlerOnceAndANewGraphWorks) {
     QPointer<QWidget> video;
     {
         Chain chain = BuildChain();
-        QueryInterface<IGraphEvents>(chain.graph)->SetErrorHandler([&](const GraphFailure& failure) {
-            ++reports;
-            reason = failure.reason;
-        });
+        QueryInterface<IGraphEvents>(chain.graph)
+            ->SetErrorHandler([&](const GraphFailure& failure) {
+                ++reports;
+                reason = failure.reason;
+            });
         auto window = QueryInterface<IVideoWindow>(chain.graph);
         window->SetOwner(toolkit::HandleOf(&owner));
         window->SetVisible(-1);
