@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/DibRows.h"
+#include "platform/gdiplus/InjectedFailures.h"
 #include "platform/gdiplus/JpegEncode.h"
 #include "platform/toolkit/ReplacingFile.h"
 
@@ -34,7 +35,6 @@ struct Library {
     std::set<ULONG_PTR> tokens;
     ULONG_PTR nextToken = 1;
     std::set<GpImage*> images;
-    std::optional<Status> failNextStartup;
 };
 
 Library& State() {
@@ -188,11 +188,7 @@ Status Save(const DibBitmap& bitmap, const std::string& path, int quality) {
 
 Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output) {
     Library& library = State();
-    if (library.failNextStartup) {
-        Status status = *library.failNextStartup;
-        library.failNextStartup.reset();
-        return status;
-    }
+    if (std::optional<Status> failure = InjectedStartupFailure()) return *failure;
     if (!token || !input || output) return InvalidParameter;
     if (input->GdiplusVersion < 1 || input->GdiplusVersion > 3) return UnsupportedGdiplusVersion;
     *token = library.nextToken++;
@@ -258,10 +254,6 @@ Status GdipDisposeImage(GpImage* image) {
 
 std::size_t LiveImageCount() {
     return State().images.size();
-}
-
-void FailNextStartup(Status status) {
-    State().failNextStartup = status;
 }
 
 }  // namespace gdiplus

@@ -6,7 +6,6 @@
 #include "platform/gst/CameraControls.h"
 #include "platform/gst/CameraDevices.h"
 #include "platform/gst/CameraIdentity.h"
-#include "platform/gst/CameraSettings.h"
 #include "platform/gst/GstErrors.h"
 #include "platform/gst/GstInit.h"
 #include "platform/gst/GstLog.h"
@@ -154,27 +153,19 @@ void CaptureSource::SetFormat(const VideoFormat& format) {
     format_ = format;
 }
 
-void CaptureSource::PrepareForLink() {
-    if (!rememberedApplied_) {
-        // What the user chose on the property pages last time, once per graph.
-        rememberedApplied_ = true;
-        ApplyRememberedControls(*this, CameraSettings::RememberedControls(cameraName_));
-        if (!format_) {
-            std::optional<VideoFormat> remembered = CameraSettings::RememberedFormat(cameraName_);
-            const std::vector<VideoFormat>& offered = Formats();
-            if (remembered &&
-                std::find(offered.begin(), offered.end(), *remembered) != offered.end()) {
-                format_ = remembered;
-                Log("%s starts as %s, as remembered", cameraName_.c_str(),
-                    format_->Describe().c_str());
-            } else if (remembered)
-                Log("%s no longer offers its remembered format %s", cameraName_.c_str(),
-                    remembered->Describe().c_str());
+void CaptureSource::ApplyProfile(const CameraProfile& profile) {
+    ApplyRememberedControls(*this, profile.controls);
+    if (profile.format) {
+        const std::vector<VideoFormat>& offered = Formats();
+        if (std::find(offered.begin(), offered.end(), *profile.format) != offered.end()) {
+            Log("%s starts as %s, as remembered", cameraName_.c_str(),
+                profile.format->Describe().c_str());
+            ApplyFormat(*profile.format);
+            format_ = profile.format;
+            return;
         }
-    }
-    if (format_) {
-        ApplyFormat(*format_);
-        return;
+        Log("%s no longer offers its remembered format %s", cameraName_.c_str(),
+            profile.format->Describe().c_str());
     }
     std::optional<VideoFormat> chosen = DefaultFormat();
     if (!chosen) {

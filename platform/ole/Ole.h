@@ -56,7 +56,4 @@ HRESULT OleCreatePictureIndirect(const PICTDESC& desc, const GUID& riid, bool ow
 // Parses "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"; S_OK or CO_E_CLASSSTRING.
 HRESULT CLSIDFromString(const std::u16string& text, GUID& guid);
 
-// Test seam: the next OleCreatePictureIndirect fails with `result` and makes no picture.
-void FailNextPictureCreation(HRESULT result);
-
 }  // namespace ole

@@ -11,6 +11,7 @@
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "tests/doubles/TempFolder.h"
 #include "tests/platform/TestDib.h"
+#include "tests/seams/PlatformFaults.h"
 
 namespace {
 

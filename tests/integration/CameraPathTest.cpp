@@ -15,7 +15,6 @@
 #include "export/GPP2J.h"
 #include "platform/gst/CameraControls.h"
 #include "platform/gst/CameraDevices.h"
-#include "platform/gst/CameraSettings.h"
 #include "platform/gst/GraphObjects.h"
 #include "platform/gst/GstFilgraph.h"
 #include "platform/gst/V4l2Controls.h"
@@ -25,6 +24,7 @@
 #include "tests/fakecam/FakeCameras.h"
 #include "tests/fakecam/fakecam_pattern.h"
 #include "tests/integration/GraphTestSupport.h"
+#include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
 using fakecam::FakeCameras;
@@ -261,14 +261,13 @@ TEST_F(CameraPath, StartAndStopCyclesLeaveNoDeviceOpen) {
 }
 
 TEST_F(CameraPath, ACameraThatSendsNothingIsReportedAfterTheLimit) {
-    gstplatform::GstFilgraph::SetNoPictureLimitForTests(std::chrono::milliseconds(800));
+    gstplatform::ScopedNoPictureLimit limit(std::chrono::milliseconds(800));
     Plug("cam", std::string(kYuyvCamera) + "\nfail=silent", "USB Camera");
     preview->SetStartWaitLimit(std::chrono::milliseconds(200));
 
     EXPECT_TRUE(preview->StartCamera("USB Camera")) << "no failure yet: it may be slow";
     ASSERT_TRUE(WaitFor([&] { return !graphErrors.empty(); }));
     EXPECT_EQ(preview->Failure().cause, FailureCause::NoPicture);
-    gstplatform::GstFilgraph::SetNoPictureLimitForTests(gstplatform::GstFilgraph::kNoPictureLimit);
 }
 
 TEST_F(CameraPath, DamagedFramesAreSkippedAndLoggedAtMostOnceASecond) {
@@ -316,13 +315,12 @@ TEST_F(CameraPath, ACameraWithoutFrameIntervalsOffersCommonRates) {
 TEST_F(CameraPath, RememberedControlsSetTheAutomaticModeFirst) {
     const std::string node = Plug("cam", kYuyvCamera, "USB Camera");
     // The fake, like a real camera, refuses a manual exposure while automatic exposure is on.
-    ASSERT_TRUE(gstplatform::CameraSettings::RememberControls(
-        "USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL},
-                       {"exposure_time_absolute", 300},
-                       {"white_balance_automatic", 0},
-                       {"white_balance_temperature", 3000},
-                       {"focus_absolute", 120},
-                       {"focus_automatic_continuous", 0}}));
+    ASSERT_TRUE(Profiles().RememberControls("USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL},
+                                                           {"exposure_time_absolute", 300},
+                                                           {"white_balance_automatic", 0},
+                                                           {"white_balance_temperature", 3000},
+                                                           {"focus_absolute", 120},
+                                                           {"focus_automatic_continuous", 0}}));
     ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;
 
     gstplatform::V4l2Device device(node);

@@ -35,12 +35,23 @@ int CountEntries(const char* folder) {
 }
 }  // namespace
 
+namespace {
+std::shared_ptr<gstplatform::CameraProfiles> installedProfiles;
+}  // namespace
+
 void InstallBackend() {
-    // Remembered camera settings go to a folder of this run, never the user's.
-    static QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    // Remembered camera settings go to a folder of this run, never the user's; each install
+    // starts with a file of its own.
+    static QTemporaryDir folder;
+    static int installs = 0;
+    installedProfiles = std::make_shared<gstplatform::CameraProfiles>(
+        (folder.path() + QStringLiteral("/cameras-%1.ini").arg(++installs)).toStdString());
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
-    gstplatform::InstallGstBackend();
+    gstplatform::InstallGstBackend(installedProfiles);
+}
+
+gstplatform::CameraProfiles& Profiles() {
+    return *installedProfiles;
 }
 
 std::shared_ptr<IRegFilterInfo> FindRegistered(IMediaControl& graph, const std::string& name) {

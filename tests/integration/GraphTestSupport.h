@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gst/CameraProfiles.h"
 #include "platform/quartz/QuartzTypeLib.h"
 
 namespace graphtest {
@@ -18,8 +19,10 @@ using namespace QuartzTypeLib;
 constexpr const char* kTestCamera = "Test Pattern Camera";
 
 // Installs the GStreamer backend and the Qt toolkit (again: other tests may have installed
-// doubles in this program), with XDG_CONFIG_HOME in a temporary folder of this run.
+// doubles in this program), with an empty camera profile store in a temporary folder of this run.
 void InstallBackend();
+// The profile store the backend was last installed with.
+gstplatform::CameraProfiles& Profiles();
 
 struct Chain {
     std::shared_ptr<IMediaControl> graph;

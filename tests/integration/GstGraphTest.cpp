@@ -8,8 +8,8 @@
 
 #include "platform/gst/CaptureFormats.h"
 #include "platform/gst/GstFilgraph.h"
-#include "platform/gst/GstTesting.h"
 #include "tests/integration/GraphTestSupport.h"
+#include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
 
@@ -216,10 +216,11 @@ TEST_F(GstGraph, AnErrorReachesTheHandlerOnceAndANewGraphWorks) {
     QPointer<QWidget> video;
     {
         Chain chain = BuildChain();
-        QueryInterface<IGraphEvents>(chain.graph)->SetErrorHandler([&](const GraphFailure& failure) {
-            ++reports;
-            reason = failure.reason;
-        });
+        QueryInterface<IGraphEvents>(chain.graph)
+            ->SetErrorHandler([&](const GraphFailure& failure) {
+                ++reports;
+                reason = failure.reason;
+            });
         auto window = QueryInterface<IVideoWindow>(chain.graph);
         window->SetOwner(toolkit::HandleOf(&owner));
         window->SetVisible(-1);
@@ -254,9 +255,11 @@ TEST_F(GstGraph, AnErrorReachesTheHandlerOnceAndANewGraphWorks) {
 }
 
 TEST_F(GstGraph, ReleasingGraphsLeavesNothingBehind) {
-    auto cycle = [] {
+    gstplatform::PipelineWatch pipelines;
+    auto cycle = [&pipelines] {
         QWidget owner;
         Chain chain = BuildChain();
+        ASSERT_TRUE(pipelines.Watch(chain.graph));
         auto window = QueryInterface<IVideoWindow>(chain.graph);
         window->SetOwner(toolkit::HandleOf(&owner));
         window->SetVisible(-1);
@@ -268,12 +271,11 @@ TEST_F(GstGraph, ReleasingGraphsLeavesNothingBehind) {
     };
     cycle();  // the first run loads plugins and starts GStreamer's own threads
     QCoreApplication::processEvents();
-    const int pipelines = gstplatform::LivePipelineCount();
     const int files = OpenFileCount();
     const int threads = ThreadCount();
     for (int i = 0; i < 20; ++i) cycle();
     QCoreApplication::processEvents();
-    EXPECT_EQ(gstplatform::LivePipelineCount(), pipelines);
+    EXPECT_EQ(pipelines.Alive(), 0);
     EXPECT_EQ(OpenFileCount(), files);
     // Streaming threads come from GLib's thread pool, which keeps up to two idle threads for
     // reuse; a leak would show as one more thread per graph.

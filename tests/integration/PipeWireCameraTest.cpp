@@ -17,11 +17,9 @@
 #include "export/GPP2J.h"
 #include "platform/gst/CameraControls.h"
 #include "platform/gst/CameraDevices.h"
-#include "platform/gst/CameraSettings.h"
 #include "platform/gst/GraphObjects.h"
 #include "platform/gst/GstFilgraph.h"
 #include "platform/gst/GstInit.h"
-#include "platform/gst/GstTesting.h"
 #include "platform/gst/V4l2Controls.h"
 #include "platform/helper/Helper.h"
 #include "platform/toolkit/PropertyBag.h"
@@ -31,6 +29,7 @@
 #include "tests/fakecam/fakecam_pattern.h"
 #include "tests/integration/GraphTestSupport.h"
 #include "tests/pipewire/PipeWireSession.h"
+#include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
 using fakecam::FakeCameras;
@@ -379,7 +378,7 @@ TEST_F(CameraSeenBothWays, ThroughPipeWireKeepsTheDevicesControlsAndRememberedVa
     fakecam::StreamingProcess other("cam");
     ASSERT_TRUE(other.WaitUntilStreaming()) << other.Output();
     // The fake, like a real camera, refuses a manual exposure while automatic exposure is on.
-    ASSERT_TRUE(gstplatform::CameraSettings::RememberControls(
+    ASSERT_TRUE(Profiles().RememberControls(
         "USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL}, {"exposure_time_absolute", 300}}));
 
     ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;

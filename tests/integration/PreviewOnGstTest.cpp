@@ -5,10 +5,10 @@
 
 #include "platform/gst/GraphObjects.h"
 #include "platform/gst/GstFilgraph.h"
-#include "platform/gst/GstTesting.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 #include "tests/integration/GraphTestSupport.h"
+#include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
 
@@ -48,6 +48,30 @@ TEST_F(PreviewOnGst, StartsTheTestCameraByNameInAnyLetterCase) {
         EXPECT_TRUE(ShowsBarsSoon());
         preview->StopCamera();
         EXPECT_EQ(preview->State(), 0);
+    }
+}
+
+TEST_F(PreviewOnGst, ACameraStartsInItsRememberedFormatWhileItStillOffersIt) {
+    const struct {
+        const char* remembered;
+        int width;
+        double aspectRatio;
+    } cases[] = {
+        {"1280x720@30/1:YUY2", 1280, 0.5625},
+        {"320x240@30/1:MJPEG", 320, 0.75},
+        // Not offered: the camera's default.
+        {"1280x720@15/1:YUY2", 640, 0.75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        ASSERT_TRUE(
+            Profiles().RememberFormat(kTestCamera, *gstplatform::VideoFormat::Parse(c.remembered)));
+        ASSERT_TRUE(preview->StartCamera(kTestCamera)) << preview->Error;
+        auto filter = std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter());
+        EXPECT_EQ(filter->Graph()->VideoWidth(), c.width);
+        EXPECT_DOUBLE_EQ(preview->AspectRatio(), c.aspectRatio);
+        EXPECT_TRUE(ShowsBarsSoon());
+        preview->StopCamera();
     }
 }
 
