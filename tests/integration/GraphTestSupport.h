@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "platform/gst/CameraProfiles.h"
+#include "platform/helper/Helper.h"
 #include "platform/quartz/QuartzTypeLib.h"
 
 namespace graphtest {
 
 using namespace QuartzTypeLib;
 
-constexpr const char* kTestCamera = "Test Pattern Camera";
+constexpr const char* kTestCamera = Helper::kTestPatternCameraName;
 
 // Installs the GStreamer backend and the Qt toolkit (again: other tests may have installed
 // doubles in this program), with an empty camera profile store in a temporary folder of this run.
