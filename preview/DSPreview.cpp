@@ -21,12 +21,6 @@ namespace {
 
 constexpr const char* kSource = "DSPreview";
 
-// The graph every camera gets: the camera's "Capture" pin, then decompression, colour
-// conversion and the renderer, joined pin to pin.
-constexpr const char* kFilterChainAfterCamera =
-    "~Capture|AVI Decompressor|Color Space Converter|Video Renderer";
-constexpr const char* kConnections = "Capture~XForm In|XForm Out~Input|XForm Out~VMR Input0";
-
 // Video window style masks: keep WS_BORDER for a thin frame, or clear it as well. Both clear
 // WS_DLGFRAME, WS_SYSMENU and WS_THICKFRAME; no bit is ever set.
 constexpr std::int32_t kStyleMaskThinBorder = static_cast<std::int32_t>(0xFFB3FFFF);
@@ -202,7 +196,8 @@ bool DSPreview::StartCamera(const std::string& cameraName) {
     // only: the graph is discarded and the program goes on.
     try {
         Error = toolkit::Add16(
-            BuildGraph(graph, cameraName + kFilterChainAfterCamera, kConnections), 1, kSource);
+            BuildGraph(graph, cameraName + preview::kFilterChainAfterCamera, preview::kConnections),
+            1, kSource);
         if (MediaControl != graph) {
             // A ShowPinProps handler stopped (or restarted) the camera; what is there now is not
             // this start's to touch.

@@ -24,6 +24,7 @@
 #include "tests/fakecam/FakeCameras.h"
 #include "tests/fakecam/fakecam_pattern.h"
 #include "tests/integration/GraphTestSupport.h"
+#include "tests/integration/LivePreview.h"
 #include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
@@ -55,23 +56,6 @@ bool Listed(const std::string& name) {
     return false;
 }
 
-// Whether a decoded colour matches the fake's picture at (x, y) of some frame, away from the
-// marker and the counter.
-bool MatchesBackground(const QImage& image, int x, int y) {
-    QRgb pixel = image.pixel(x, y);
-    fakecam_rgb expected = fakecam_background(image.width(), image.height(), x, y);
-    return fakecam_close(expected, qRed(pixel), qGreen(pixel), qBlue(pixel));
-}
-
-// The four quadrants, sampled at their centres.
-bool ShowsQuadrants(const QImage& image) {
-    if (image.isNull()) return false;
-    const int w = image.width(), h = image.height();
-    for (auto [fx, fy] : {std::pair{0.25, 0.2}, {0.75, 0.2}, {0.25, 0.8}, {0.75, 0.8}})
-        if (!MatchesBackground(image, int(w * fx), int(h * fy))) return false;
-    return true;
-}
-
 // The left edge of the white marker on the frame's middle row, or -1.
 int MarkerX(const QImage& image) {
     const int y = image.height() / 2;
@@ -82,27 +66,10 @@ int MarkerX(const QImage& image) {
     return -1;
 }
 
-// A JPEG file decoded by libjpeg-turbo's own djpeg, not by our writer's library calls.
-QImage DecodeWithDjpeg(const std::string& jpeg) {
-    const std::string ppm = jpeg + ".ppm";
-    const std::string command = "djpeg -outfile '" + ppm + "' '" + jpeg + "'";
-    if (std::system(command.c_str()) != 0) return {};
-    QImage image(QString::fromStdString(ppm));
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
-class CameraPath : public ::testing::Test {
+class CameraPath : public LivePreview {
 protected:
-    void SetUp() override {
-        InstallBackend();
-        preview = std::make_unique<DSPreview>();
-        preview->ReadProperties(toolkit::PropertyBag{});
-        preview->show();
-        QObject::connect(preview.get(), &DSPreview::GraphError,
-                         [this](int code, const QString&) { graphErrors.push_back(code); });
-    }
     void TearDown() override {
-        preview.reset();
+        LivePreview::TearDown();
         FakeCameras::RemoveAll();
         // The device monitor notices the removal on its own thread; let it settle.
         WaitFor([] { return gstplatform::AvailableCameras().size() == 1; });
@@ -116,18 +83,6 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Listed(name); }, 60000)) << name << " was not listed";
         return node;
     }
-
-    QImage Picture() { return CurrentImage(*QueryInterface<IBasicVideo2>(Graph())); }
-    std::shared_ptr<IMediaControl> Graph() {
-        return std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter())
-            ->Graph();
-    }
-    QImage Shown() {
-        return preview->grab().toImage().copy(1, 1, preview->width() - 2, preview->height() - 2);
-    }
-
-    std::unique_ptr<DSPreview> preview;
-    std::vector<int> graphErrors;
 };
 
 struct PictureCase {

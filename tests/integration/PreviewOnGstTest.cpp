@@ -8,34 +8,21 @@
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 #include "tests/integration/GraphTestSupport.h"
+#include "tests/integration/LivePreview.h"
 #include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
 
 namespace {
 
-class PreviewOnGst : public ::testing::Test {
+class PreviewOnGst : public LivePreview {
 protected:
-    void SetUp() override {
-        InstallBackend();
-        preview = std::make_unique<DSPreview>();
-        preview->ReadProperties(toolkit::PropertyBag{});
-        preview->show();
-    }
-
     bool Running() {
         return WaitFor([&] { return preview->State() == State_Running; });
     }
-
-    // The control's picture inside the video window's one-pixel frame.
-    QImage Inner() {
-        return preview->grab().toImage().copy(1, 1, preview->width() - 2, preview->height() - 2);
-    }
     bool ShowsBarsSoon() {
-        return WaitFor([&] { return ShowsBars(Inner()); });
+        return WaitFor([&] { return ShowsBars(Shown()); });
     }
-
-    std::unique_ptr<DSPreview> preview;
 };
 
 TEST_F(PreviewOnGst, StartsTheTestCameraByNameInAnyLetterCase) {
@@ -67,8 +54,7 @@ TEST_F(PreviewOnGst, ACameraStartsInItsRememberedFormatWhileItStillOffersIt) {
         ASSERT_TRUE(
             Profiles().RememberFormat(kTestCamera, *gstplatform::VideoFormat::Parse(c.remembered)));
         ASSERT_TRUE(preview->StartCamera(kTestCamera)) << preview->Error;
-        auto filter = std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter());
-        EXPECT_EQ(filter->Graph()->VideoWidth(), c.width);
+        EXPECT_EQ(Graph()->VideoWidth(), c.width);
         EXPECT_DOUBLE_EQ(preview->AspectRatio(), c.aspectRatio);
         EXPECT_TRUE(ShowsBarsSoon());
         preview->StopCamera();
@@ -96,7 +82,7 @@ TEST_F(PreviewOnGst, AGraphFailureIsReportedOnceAndTheCameraStartsAgain) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], DSPreview::kGraphFailed);
     // The window still answers and keeps the last picture.
-    EXPECT_TRUE(ShowsBars(Inner()));
+    EXPECT_TRUE(ShowsBars(Shown()));
 
     preview->StopCamera();
     EXPECT_FALSE(preview->HasGraph());
@@ -110,8 +96,7 @@ TEST_F(PreviewOnGst, AStreamThatEndsIsAFailure) {
     QObject::connect(preview.get(), &DSPreview::GraphError,
                      [&](int code, const QString&) { failures.push_back(code); });
     ASSERT_TRUE(preview->StartCamera(kTestCamera));
-    auto filter = std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter());
-    GstElement* pipeline = dynamic_cast<gstplatform::GstFilgraph&>(*filter->Graph()).Pipeline();
+    GstElement* pipeline = Graph()->Pipeline();
 
     gst_element_post_message(pipeline, gst_message_new_eos(GST_OBJECT(pipeline)));
 
