@@ -55,34 +55,20 @@ ScopedNoPictureLimit::~ScopedNoPictureLimit() {
     shortNoPictureLimit.reset();
 }
 
-// Counted from any thread: the last reference to a pipeline may go on a streaming thread.
-struct PipelineWatch::Watched {
-    std::atomic<int> alive{0};
-};
-
-PipelineWatch::PipelineWatch() : watched_(std::make_shared<Watched>()) {}
-
-PipelineWatch::~PipelineWatch() = default;
-
 bool PipelineWatch::Watch(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph) {
     auto* gstGraph = dynamic_cast<GstFilgraph*>(graph.get());
     if (!gstGraph) return false;
-    ++watched_->alive;
+    ++*alive_;
     // The weak reference holds the count until the pipeline is finalised, even past this watch.
-    auto* count = new std::shared_ptr<Watched>(watched_);
     g_object_weak_ref(
         G_OBJECT(gstGraph->Pipeline()),
         [](gpointer data, GObject*) {
-            auto* watched = static_cast<std::shared_ptr<Watched>*>(data);
-            --(*watched)->alive;
-            delete watched;
+            auto* alive = static_cast<std::shared_ptr<std::atomic<int>>*>(data);
+            --**alive;
+            delete alive;
         },
-        count);
+        new std::shared_ptr<std::atomic<int>>(alive_));
     return true;
-}
-
-int PipelineWatch::Alive() const {
-    return watched_->alive.load();
 }
 
 }  // namespace gstplatform

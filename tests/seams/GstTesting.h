@@ -2,6 +2,7 @@
 // Test hooks into a running GStreamer graph: inject a failure as a camera would post it, see
 // whether a frame arrived, watch that released graphs are freed, shorten the no-picture limit.
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -21,21 +22,16 @@ bool PostTestError(const std::shared_ptr<QuartzTypeLib::IFilterInfo>& filter,
 // True once the graph's renderer holds a frame.
 bool HasFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph);
 
-// Counts the pipelines of the graphs it was shown that still exist.
+// Counts the pipelines of the graphs it was shown that still exist. Copies share the count.
 class PipelineWatch {
 public:
-    PipelineWatch();
-    ~PipelineWatch();
-    PipelineWatch(const PipelineWatch&) = delete;
-    PipelineWatch& operator=(const PipelineWatch&) = delete;
-
     // Watches the pipeline of a GStreamer graph; false for another graph.
     bool Watch(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph);
-    int Alive() const;
+    int Alive() const { return alive_->load(); }
 
 private:
-    struct Watched;
-    std::shared_ptr<Watched> watched_;
+    // Counted down from any thread: a pipeline's last reference may go on a streaming thread.
+    std::shared_ptr<std::atomic<int>> alive_ = std::make_shared<std::atomic<int>>(0);
 };
 
 // Graphs made while it lives fail with NoPicture after `limit` instead of the program's limit.
@@ -43,8 +39,6 @@ class ScopedNoPictureLimit {
 public:
     explicit ScopedNoPictureLimit(std::chrono::milliseconds limit);
     ~ScopedNoPictureLimit();
-    ScopedNoPictureLimit(const ScopedNoPictureLimit&) = delete;
-    ScopedNoPictureLimit& operator=(const ScopedNoPictureLimit&) = delete;
 };
 
 }  // namespace gstplatform
