@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "platform/gdi/DibRows.h"
 #include "platform/gdiplus/InjectedFailures.h"
 #include "platform/gdiplus/JpegEncode.h"
+#include "platform/toolkit/Logging.h"
 #include "platform/toolkit/ReplacingFile.h"
 
 namespace gdiplus {
@@ -23,6 +25,8 @@ const ole::GUID EncoderQuality = {
     0x1D5BE4B5, 0xFA4A, 0x452D, {0x9C, 0xDD, 0x5D, 0xB3, 0x51, 0x05, 0xE7, 0xEB}};
 
 namespace {
+
+constexpr logging::Logger kLog{logging::Area::Export, "GDI+"};
 
 class DibBitmap final : public GpBitmap {
 public:
@@ -176,11 +180,22 @@ Status Save(const DibBitmap& bitmap, const std::string& path, int quality) {
     job.rowsAt = &RowReader::RowsAt;
     job.context = &reader;
 
+    // The status says little; the log keeps the cause: errno's text, or libjpeg's own message.
     toolkit::ReplacingFile file;
-    if (!file.Open(path)) return StatusOfErrno(file.Error());
+    if (!file.Open(path)) {
+        kLog.Warning("cannot create a file beside %s: %s", path.c_str(),
+                     std::strerror(file.Error()));
+        return StatusOfErrno(file.Error());
+    }
     char error[200];
-    if (!EncodeJpeg(job, file.Stream(), error)) return Win32Error;
-    if (!file.Commit()) return StatusOfErrno(file.Error());
+    if (!EncodeJpeg(job, file.Stream(), error)) {
+        kLog.Warning("libjpeg could not write %s: %s", path.c_str(), error);
+        return Win32Error;
+    }
+    if (!file.Commit()) {
+        kLog.Warning("cannot write %s: %s", path.c_str(), std::strerror(file.Error()));
+        return StatusOfErrno(file.Error());
+    }
     return Ok;
 }
 

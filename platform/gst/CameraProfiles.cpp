@@ -32,15 +32,16 @@ QString GroupOf(const std::string& camera) {
 // False (and a log line) for a file QSettings cannot read; its values are then ignored.
 bool Readable(const QSettings& settings) {
     if (settings.status() == QSettings::NoError) return true;
-    Log("the camera settings file %s is damaged; its values are ignored",
-        settings.fileName().toUtf8().constData());
+    kSettingsLog.Warning("the camera settings file %s is damaged; its values are ignored",
+                         settings.fileName().toUtf8().constData());
     return false;
 }
 
 bool Written(QSettings& settings) {
     settings.sync();
     if (settings.status() == QSettings::NoError) return true;
-    Log("could not write the camera settings to %s", settings.fileName().toUtf8().constData());
+    kSettingsLog.Warning("could not write the camera settings to %s",
+                         settings.fileName().toUtf8().constData());
     return false;
 }
 
@@ -63,8 +64,8 @@ std::optional<VideoFormat> CameraProfiles::RememberedFormat(const std::string& c
     std::string text = settings.value(kFormatKey).toString().toStdString();
     std::optional<VideoFormat> format = VideoFormat::Parse(text);
     if (!format)
-        Log("ignoring the remembered format \"%s\" of %s in %s", text.c_str(), camera.c_str(),
-            filePath_.c_str());
+        kSettingsLog.Warning("ignoring the remembered format \"%s\" of %s in %s", text.c_str(),
+                             camera.c_str(), filePath_.c_str());
     return format;
 }
 
@@ -80,8 +81,8 @@ std::map<std::string, int> CameraProfiles::RememberedControls(const std::string&
         if (number)
             controls[key.toStdString()] = value;
         else
-            Log("ignoring the remembered value of %s for %s", key.toUtf8().constData(),
-                camera.c_str());
+            kSettingsLog.Warning("ignoring the remembered value of %s for %s",
+                                 key.toUtf8().constData(), camera.c_str());
     }
     return controls;
 }

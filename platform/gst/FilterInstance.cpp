@@ -35,7 +35,7 @@ const std::vector<StandardFilter>& StandardFilters() {
 void OnDecodedPad(GstElement*, GstPad* pad, gpointer ghost) {
     if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) return;
     if (!gst_ghost_pad_set_target(GST_GHOST_PAD(ghost), pad))
-        Log("the decompressor could not expose its output pad");
+        kGraphLog.Warning("the decompressor could not expose its output pad");
 }
 
 void OnDecodedPadRemoved(GstElement*, GstPad* pad, gpointer ghost) {

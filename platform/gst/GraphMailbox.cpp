@@ -35,7 +35,7 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer user) {
     // The frame keeps its own reference to the buffer until it is unmapped.
     if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
         delete mapped;
-        Log("a frame could not be mapped");
+        kGraphLog.Warning("a frame could not be mapped");
         return GST_FLOW_OK;
     }
     // BGRx in memory is 0xffRRGGBB read as a 32-bit word: QImage's RGB32.

@@ -108,7 +108,7 @@ void GstFilgraph::WatchForPictures() {
         if (GST_STATE_TARGET(pipeline_.get()) != GST_STATE_PLAYING ||
             mailbox_->SinceProgress() < noPictureLimit)
             return;
-        Log("no frame for %lld ms", static_cast<long long>(noPictureLimit.count()));
+        STILLFRAME_TRACE("no frame for %lld ms", static_cast<long long>(noPictureLimit.count()));
         mailbox_->PutFailure(
             {QuartzTypeLib::FailureCause::NoPicture, "the camera sends no picture"});
         pictureWatchdog_.stop();

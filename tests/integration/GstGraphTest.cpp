@@ -27,6 +27,34 @@ protected:
     }
 };
 
+// The backend's own traces go to GStreamer's debug log, category "stillframe", not to ours.
+TEST_F(GstGraph, TheBackendTracesInGStreamersDebugLog) {
+    struct Traced {
+        std::vector<std::string> lines;
+        static void Collect(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar*,
+                            gint, GObject*, GstDebugMessage* message, gpointer self) {
+            if (std::string(gst_debug_category_get_name(category)) == "stillframe")
+                static_cast<Traced*>(self)->lines.emplace_back(gst_debug_message_get(message));
+        }
+    } traced;
+    const gboolean wasActive = gst_debug_is_active();
+    gst_debug_set_active(TRUE);
+    gst_debug_set_threshold_for_name("stillframe", GST_LEVEL_INFO);
+    gst_debug_add_log_function(&Traced::Collect, &traced, nullptr);
+    StderrCapture log;
+    Chain chain = BuildChain();
+    const std::vector<std::string> logged = log.Restore();
+    gst_debug_remove_log_function(&Traced::Collect);
+    gst_debug_set_threshold_for_name("stillframe", GST_LEVEL_NONE);
+    gst_debug_set_active(wasActive);
+
+    const std::string expected = "Test Pattern Camera starts as 640 x 480, 30 fps, YUY2";
+    EXPECT_NE(std::find(traced.lines.begin(), traced.lines.end(), expected), traced.lines.end());
+    for (const std::string& line : logged)
+        EXPECT_FALSE(line.rfind("stillframe: ", 0) == 0 && line.find("starts as") != line.npos)
+            << line;
+}
+
 TEST_F(GstGraph, RunsTheTestCameraAndHandsOutUprightFrames) {
     Chain chain = BuildChain();
     auto video = QueryInterface<IBasicVideo2>(chain.graph);
