@@ -26,7 +26,10 @@ constexpr std::int32_t kInvalidPicture = 481;
 }  // namespace
 
 void Form1::DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture) {
-    QImage image = qtplatform::ImageFromPicture(*picture);
+    // The pane's copy is made once, at its size, from the picture's own rows.
+    const QSize area = picSnapshot->DrawingSize();
+    QImage image = area.isEmpty() ? qtplatform::ImageFromPicture(*picture)
+                                  : qtplatform::ScaledImageFromPicture(*picture, area);
     if (image.isNull())
         throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
     picSnapshot->DrawStretched(image);

@@ -35,10 +35,19 @@ double SnapshotPane::InnerHeightTwips() const {
     return contentsRect().height() * toolkit::CurrentToolkit().TwipsPerPixelY();
 }
 
+QSize SnapshotPane::DrawingSize() const {
+    const qreal ratio = devicePixelRatioF();
+    return {qRound(contentsRect().width() * ratio), qRound(contentsRect().height() * ratio)};
+}
+
 void SnapshotPane::DrawStretched(const QImage& image) {
-    const QSize area = contentsRect().size();
-    canvas_ = image.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                  .convertToFormat(QImage::Format_RGB32);
+    const QSize area = DrawingSize();
+    canvas_ = image.size() == area
+                  ? image.convertToFormat(QImage::Format_RGB32)
+                  : image.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
+    // Drawn at one image pixel per device pixel: as sharp on a scaled screen as on any other.
+    canvas_.setDevicePixelRatio(devicePixelRatioF());
     update();
 }
 

@@ -21,10 +21,14 @@ public:
     double InnerWidthTwips() const;
     double InnerHeightTwips() const;
 
-    // Draws the whole image stretched to the drawing area, replacing what the pane showed.
+    // The drawing area in device pixels: the size a picture is drawn at without scaling.
+    QSize DrawingSize() const;
+    // Draws the whole image stretched to the drawing area, replacing what the pane showed. An
+    // image of DrawingSize() is kept as it is, without a copy.
     void DrawStretched(const QImage& image);
     void Clear();
-    // What the pane holds: the drawn image at the size it was drawn, or a null image.
+    // What the pane holds: the drawn image at the size it was drawn (in device pixels), or a
+    // null image.
     const QImage& Canvas() const { return canvas_; }
 
 protected:

@@ -1,9 +1,10 @@
 // Preview CPU: the preview control showing a camera in a 322-pixel pane (as the main window has
-// it), side by side with the same kind of source and its conversion into a fakesink, both
+// it), side by side with the same kind of source and its full-size work into a fakesink, both
 // running at once in this process so that both see the same machine load: the test camera at
-// 1280x720, 30 fps; and an MJPEG USB camera at 1920x1080, 30 fps (a fake one served to
-// GStreamer's real v4l2src, see tests/fakecam), against v4l2src ! jpegdec ! videoconvert on a
-// second camera of the same kind. Each thread's CPU time comes from
+// 1280x720 and at 1920x1080, 30 fps, against its conversion to BGRx at full size; and an MJPEG
+// USB camera at 1920x1080, 30 fps (a fake one served to GStreamer's real v4l2src, see
+// tests/fakecam), against merely decoding every frame (v4l2src ! jpegdec ! fakesink) on a second
+// camera of the same kind. Each thread's CPU time comes from
 // /proc/self/task/*/schedstat: the fake cameras' own threads ("fakecam-frames", standing for the
 // cameras' hardware) count for neither side; the reference pipeline's streaming thread (named
 // after its "refsrc" source) counts for the reference; every other thread (the GUI thread
@@ -132,16 +133,20 @@ int main(int argc, char** argv) {
         "reference", {"card=Reference Webcam", "formats=MJPG:1920x1080@30"});
     // The caps filters matter: without one videoconvert passes frames through, converting
     // nothing.
+    const auto testCamera = [](int width, int height) {
+        return Source{
+            height == 720 ? "test camera 1280x720 30 fps" : "test camera 1920x1080 30 fps",
+            "Test Pattern Camera", gstplatform::VideoFormat{width, height, 30, 1, "YUY2"},
+            "videotestsrc name=refsrc is-live=true ! video/x-raw,format=YUY2,width=" +
+                std::to_string(width) + ",height=" + std::to_string(height) +
+                ",framerate=30/1 ! videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true"};
+    };
     sources = {
-        {"test camera 1280x720 30 fps", "Test Pattern Camera",
-         gstplatform::VideoFormat{1280, 720, 30, 1, "YUY2"},
-         "videotestsrc name=refsrc is-live=true "
-         "! video/x-raw,format=YUY2,width=1280,height=720,framerate=30/1 "
-         "! videoconvert ! video/x-raw,format=BGRx ! fakesink sync=true"},
+        testCamera(1280, 720),
+        testCamera(1920, 1080),
         {"MJPEG USB camera 1920x1080 30 fps", "HD Webcam", std::nullopt,
          "v4l2src name=refsrc device=" + referenceCamera +
-             " ! image/jpeg,width=1920,height=1080,framerate=30/1 ! jpegdec ! videoconvert "
-             "! video/x-raw,format=BGRx ! fakesink sync=true"},
+             " ! image/jpeg,width=1920,height=1080,framerate=30/1 ! jpegdec ! fakesink sync=true"},
     };
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
@@ -164,8 +169,8 @@ int main(int argc, char** argv) {
         const std::string label = source.label;
         if (samples[label + " ratio"].empty()) continue;
         std::printf(
-            "%s, medians of %zu runs side by side: preview %.1f%% of a core, source and "
-            "conversion into fakesink %.1f%%, ratio %.2f\n",
+            "%s, medians of %zu runs side by side: preview %.1f%% of a core, source and its "
+            "full-size work into fakesink %.1f%%, ratio %.2f\n",
             source.label, samples[label + " ratio"].size(),
             Median(samples[label + " preview"]) * 100, Median(samples[label + " reference"]) * 100,
             Median(samples[label + " ratio"]));

@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ole/Ole.h"
 #include "platform/quartz/QuartzTypeLib.h"
@@ -159,4 +160,7 @@ private:
     QuartzTypeLib::GraphFailure failure_;
     QPixmap frozenPicture_;
     QRect frozenAt_;
+    // The frame buffer of the last snapshot, kept for the next one: a frame-sized block taken
+    // afresh each time costs more in page faults than copying the frame into it.
+    std::vector<std::int32_t> frameBuffer_;
 };

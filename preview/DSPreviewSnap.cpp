@@ -37,7 +37,8 @@ std::shared_ptr<ole::IPictureDisp> DSPreview::Snap() {
     if (elements < 1)
         throw toolkit::PlatformError(toolkit::kSubscriptOutOfRange, "DSPreview",
                                      "Subscript out of range");
-    std::vector<std::int32_t> frameBuffer(static_cast<std::size_t>(elements));
+    std::vector<std::int32_t>& frameBuffer = frameBuffer_;
+    frameBuffer.resize(static_cast<std::size_t>(elements));
     std::int32_t size = bytes;
     try {
         basicVideo->GetCurrentImage(size, frameBuffer.data());

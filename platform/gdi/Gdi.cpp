@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/InjectedFailures.h"
+#include "platform/gdi/PixelMemory.h"
 
 namespace gdi {
 
@@ -23,7 +24,7 @@ constexpr HGDIOBJ kStockBitmap = 0x10;
 // description keeps the pixels alive.
 struct DibStorage : DibSectionInfo {
     std::vector<RGBQUAD> colorTable;
-    std::unique_ptr<std::uint8_t, decltype(&std::free)> memory{nullptr, &std::free};
+    PixelMemory memory;
 };
 
 struct MemoryDc {
@@ -176,9 +177,7 @@ HBITMAP NewDibSection(HandleTable& table, const void* bitmapInfo, std::uint32_t 
     info.colors = storage->colorTable.empty() ? nullptr : storage->colorTable.data();
     info.colorCount = static_cast<int>(storage->colorTable.size());
 
-    // calloc: zeroed like the system's section memory, and large blocks come from fresh pages
-    // without a pass that writes zeros.
-    storage->memory.reset(static_cast<std::uint8_t*>(std::calloc(info.size, 1)));
+    storage->memory = AllocatePixelMemory(info.size);
     if (!storage->memory) return 0;
     info.bits = storage->memory.get();
 

@@ -1,5 +1,7 @@
 #include "platform/gst/FilterInstance.h"
 
+#include <gst/video/video.h>
+
 #include "platform/gst/BinParts.h"
 #include "platform/gst/CameraDevices.h"
 #include "platform/gst/CutFrameFilter.h"
@@ -14,7 +16,9 @@ namespace {
 constexpr const char* kDecompressorName = "AVI Decompressor";
 constexpr const char* kConverterName = "Color Space Converter";
 constexpr const char* kRendererName = "Video Renderer";
-constexpr const char* kRendererCaps = "video/x-raw, format=(string)BGRx";
+// The renderer takes the camera's frames as they come, raw or JPEG, and converts only what the
+// pane shows (see PaneRenderer).
+constexpr const char* kRendererCaps = GST_VIDEO_CAPS_MAKE(GST_VIDEO_FORMATS_ALL) "; image/jpeg";
 
 struct StandardFilter {
     const char* name;
@@ -25,7 +29,7 @@ struct StandardFilter {
 const std::vector<StandardFilter>& StandardFilters() {
     static const std::vector<StandardFilter> filters = {
         {kDecompressorName, FilterKind::Decompressor, {"decodebin"}},
-        {kConverterName, FilterKind::Converter, {"videoconvert", "capsfilter"}},
+        {kConverterName, FilterKind::Converter, {"identity"}},
         {kRendererName, FilterKind::Renderer, {"appsink"}},
     };
     return filters;
@@ -49,6 +53,18 @@ void OnDecodedPadRemoved(GstElement*, GstPad* pad, gpointer ghost) {
 void OnDecoderElementAdded(GstBin*, GstElement* element, gpointer) {
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-errors"))
         g_object_set(element, "max-errors", -1, nullptr);
+}
+
+// The decoder stops at a compressed stream that the filters downstream take as it is: the
+// renderer decodes JPEG frames itself, at the pane's size, and at full size only for a
+// snapshot. Downstream of "XForm Out" is asked, so a decompressor feeding raw-only filters still
+// decodes.
+gboolean OnAutoplugContinue(GstElement*, GstPad*, GstCaps* caps, gpointer ghost) {
+    if (gst_caps_get_size(caps) == 0 ||
+        !gst_structure_has_name(gst_caps_get_structure(caps, 0), "image/jpeg"))
+        return TRUE;
+    CapsPtr accepted(gst_pad_peer_query_caps(GST_PAD(ghost), caps));
+    return !accepted || gst_caps_is_empty(accepted.get());
 }
 
 void UnrefPad(gpointer pad, GClosure*) {
@@ -116,30 +132,29 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe,
             GstPad* out = filter->pins_.back().get();
             g_signal_connect_data(decoder, "pad-added", G_CALLBACK(OnDecodedPad),
                                   gst_object_ref(out), UnrefPad, GConnectFlags(0));
+            g_signal_connect_data(decoder, "autoplug-continue", G_CALLBACK(OnAutoplugContinue),
+                                  gst_object_ref(out), UnrefPad, GConnectFlags(0));
             g_signal_connect_data(decoder, "pad-removed", G_CALLBACK(OnDecodedPadRemoved),
                                   gst_object_ref(out), UnrefPad, GConnectFlags(0));
             break;
         }
         case FilterKind::Converter: {
+            // The renderer converts what it shows itself, at the pane's size: frames pass
+            // through here untouched, raw or compressed.
             filter->bin_ = newBin();
-            GstElement* convert = AddElement(filter->bin_.get(), "videoconvert");
-            GstElement* caps = AddElement(filter->bin_.get(), "capsfilter");
-            CapsPtr bgrx(gst_caps_from_string(kRendererCaps));
-            g_object_set(caps, "caps", bgrx.get(), nullptr);
-            if (!gst_element_link(convert, caps))
-                Fail(QuartzTypeLib::E_FAIL, "cannot build the converter");
-            filter->AddPin("Input", GST_PAD_SINK, StaticPad(convert, "sink"));
-            filter->AddPin("XForm Out", GST_PAD_SRC, StaticPad(caps, "src"));
+            GstElement* pass = AddElement(filter->bin_.get(), "identity");
+            filter->AddPin("Input", GST_PAD_SINK, StaticPad(pass, "sink"));
+            filter->AddPin("XForm Out", GST_PAD_SRC, StaticPad(pass, "src"));
             break;
         }
         case FilterKind::Renderer: {
             filter->bin_ = newBin();
             GstElement* sink = AddElement(filter->bin_.get(), "appsink");
-            CapsPtr bgrx(gst_caps_from_string(kRendererCaps));
+            CapsPtr accepted(gst_caps_from_string(kRendererCaps));
             // The renderer keeps its own newest frame; the sink holds none beyond the one in
             // transit.
-            g_object_set(sink, "caps", bgrx.get(), "max-buffers", 1u, "drop", TRUE, "sync", TRUE,
-                         "enable-last-sample", FALSE, nullptr);
+            g_object_set(sink, "caps", accepted.get(), "max-buffers", 1u, "drop", TRUE, "sync",
+                         TRUE, "enable-last-sample", FALSE, nullptr);
             filter->appSink_ = sink;
             filter->AddPin("VMR Input0", GST_PAD_SINK, StaticPad(sink, "sink"));
             break;

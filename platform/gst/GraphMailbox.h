@@ -1,24 +1,26 @@
 #pragma once
 // What a GStreamer graph's streaming threads hand to the GUI thread: the renderer's newest frame
-// (a mapped BGRx sample wrapped as QImage::Format_RGB32, no copy; the sample stays mapped until
-// the last copy of the image goes) and the run's first failure, through one RunMailbox.
+// (the camera's sample as it arrived, and the pane's picture made from it on the streaming
+// thread) and the run's first failure, through one RunMailbox.
 
 #include <gst/gst.h>
 
-#include <QImage>
 #include <memory>
 
+#include "platform/gst/HeldFrame.h"
+#include "platform/gst/PaneRenderer.h"
 #include "platform/quartz/RunMailbox.h"
 
 namespace gstplatform {
 
-using GraphMailbox = QuartzTypeLib::RunMailbox<QImage>;
+using GraphMailbox = QuartzTypeLib::RunMailbox<HeldFrame>;
 
 // A mailbox whose wake-ups are queued calls on the GUI thread.
 std::shared_ptr<GraphMailbox> MakeGraphMailbox();
 
-// Makes `appSink` put its samples into `mailbox`. The sink holds a reference to the mailbox until
-// it is disposed.
-void DeliverSamples(GstElement* appSink, const std::shared_ptr<GraphMailbox>& mailbox);
+// Makes `appSink` render its samples for the pane with `renderer` and put them into `mailbox`.
+// The sink holds a reference to both until it is disposed.
+void DeliverSamples(GstElement* appSink, const std::shared_ptr<GraphMailbox>& mailbox,
+                    const std::shared_ptr<PaneRenderer>& renderer);
 
 }  // namespace gstplatform

@@ -18,7 +18,7 @@ struct NeededElement {
 
 // Every element a graph can use, with the Debian package that installs it.
 constexpr NeededElement kNeededElements[] = {
-    {"videotestsrc", "gstreamer1.0-plugins-base"}, {"videoconvert", "gstreamer1.0-plugins-base"},
+    {"videotestsrc", "gstreamer1.0-plugins-base"}, {"identity", "libgstreamer1.0-0"},
     {"videobalance", "gstreamer1.0-plugins-base"}, {"appsink", "gstreamer1.0-plugins-base"},
     {"decodebin", "gstreamer1.0-plugins-base"},    {"v4l2src", "gstreamer1.0-plugins-good"},
     {"jpegdec", "gstreamer1.0-plugins-good"},      {"jpegenc", "gstreamer1.0-plugins-good"},

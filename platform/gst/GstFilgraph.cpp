@@ -7,7 +7,6 @@
 #include "platform/gst/GstInit.h"
 #include "platform/gst/GstLog.h"
 #include "platform/gst/NoPictureLimit.h"
-#include "platform/gst/PackedDib.h"
 
 namespace gstplatform {
 
@@ -78,8 +77,10 @@ void GstFilgraph::Attach() {
     busWatch_ = std::make_unique<BusWatch>(pipeline_.get(), mailbox_, [weak = weak_from_this()] {
         if (auto graph = weak.lock()) gst_bin_recalculate_latency(GST_BIN(graph->pipeline_.get()));
     });
-    mailbox_->SetFrameReceiver([weak = weak_from_this()](const QImage& frame) {
-        if (auto graph = weak.lock(); graph && graph->window_) graph->window_->SetFrame(frame);
+    mailbox_->SetFrameReceiver([weak = weak_from_this()](const HeldFrame& frame) {
+        // A frame rendered while no pane was shown leaves the picture as it is.
+        if (auto graph = weak.lock(); graph && graph->window_ && !frame.pane.isNull())
+            graph->window_->SetFrame(frame.pane);
     });
     WatchForPictures();
 }
@@ -116,12 +117,10 @@ void GstFilgraph::WatchForPictures() {
 }
 
 // A camera's buffer pool stops, and lets go of the device, only once all its buffers are back.
-// The renderer's newest frame and the picture on screen are views of a buffer (of the camera's
-// own pool when it delivers the renderer's format): both let go of it before the graph stops, and
-// the picture on screen becomes a copy of its own.
+// The renderer's newest frame holds one of them: it lets go before the graph stops. The picture
+// on screen is the renderer's own memory and stays.
 void GstFilgraph::ReturnHeldBuffers() {
     mailbox_->ClearFrame();
-    if (window_ && !window_->Frame().isNull()) window_->SetFrame(window_->Frame().copy());
 }
 
 bool GstFilgraph::IsStopped() const {
@@ -142,7 +141,7 @@ std::shared_ptr<FilterInstance> GstFilgraph::AddFilter(const FilterRecipe& recip
     if (!gst_bin_add(GST_BIN(pipeline_.get()), filter->Bin()))
         Fail(E_FAIL, "the filter " + recipe.name + " could not be added to the graph");
     gst_element_sync_state_with_parent(filter->Bin());
-    if (GstElement* sink = filter->AppSink()) DeliverSamples(sink, mailbox_);
+    if (GstElement* sink = filter->AppSink()) DeliverSamples(sink, mailbox_, paneRenderer_);
     filters_.push_back(filter);
     return filter;
 }
@@ -274,16 +273,19 @@ std::int32_t GstFilgraph::VideoHeight() {
 }
 
 void GstFilgraph::GetCurrentImage(std::int32_t& bufferSize, void* buffer) {
-    QImage frame = mailbox_->Newest();
+    HeldFrame frame = mailbox_->Newest();
     if (frame.isNull()) Fail(E_FAIL, "no frame has arrived from the camera yet");
-    std::int64_t needed = PackedDibSize(frame);
+    std::optional<PixelSize> size = snapshotWriter_.FrameSize(frame.sample.get());
+    if (!size) Fail(E_FAIL, snapshotWriter_.Error());
+    std::int64_t needed = PackedDibSize(*size);
     if (needed > INT32_MAX) Fail(QuartzTypeLib::E_OUTOFMEMORY, "the frame is too large");
     if (!buffer) Fail(QuartzTypeLib::E_POINTER, "no buffer for the frame");
     if (bufferSize < needed)
         Fail(QuartzTypeLib::E_OUTOFMEMORY, "the buffer of " + std::to_string(bufferSize) +
                                                " bytes cannot hold the frame of " +
                                                std::to_string(needed) + " bytes");
-    WritePackedDib(frame, buffer);
+    if (!snapshotWriter_.Write(frame.sample.get(), *size, buffer))
+        Fail(E_FAIL, snapshotWriter_.Error());
     bufferSize = std::int32_t(needed);
 }
 

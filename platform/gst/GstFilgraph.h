@@ -17,6 +17,8 @@
 #include "platform/gst/FilterInstance.h"
 #include "platform/gst/GraphMailbox.h"
 #include "platform/gst/GstPtr.h"
+#include "platform/gst/PackedDib.h"
+#include "platform/gst/PaneRenderer.h"
 #include "platform/qt/VideoWindow.h"
 #include "platform/quartz/QuartzTypeLib.h"
 
@@ -73,8 +75,8 @@ public:
     void Disconnect(GstPad* pin);
 
     GstElement* Pipeline() const { return pipeline_.get(); }
-    // The renderer's newest frame, a null image before the first one. Any thread.
-    QImage NewestFrame() const { return mailbox_->Newest(); }
+    // The renderer's newest frame, null before the first one. Any thread.
+    HeldFrame NewestFrame() const { return mailbox_->Newest(); }
     // The video widget while it exists (made by the first IVideoWindow setter).
     qtplatform::VideoWindow* Window() const { return window_.data(); }
 
@@ -101,6 +103,8 @@ private:
     ElementPtr pipeline_;
     std::vector<std::shared_ptr<FilterInstance>> filters_;
     std::shared_ptr<GraphMailbox> mailbox_ = MakeGraphMailbox();
+    std::shared_ptr<PaneRenderer> paneRenderer_ = std::make_shared<PaneRenderer>();
+    PackedDibWriter snapshotWriter_;
     std::unique_ptr<BusWatch> busWatch_;
     // Checks once a second that a running graph still delivers frames.
     QTimer pictureWatchdog_;

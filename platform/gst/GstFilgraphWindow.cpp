@@ -9,8 +9,12 @@ qtplatform::VideoWindow& GstFilgraph::EnsureWindow() {
     if (!window_) {
         window_ = new qtplatform::VideoWindow(nullptr);
         window_->hide();
-        QImage newest = mailbox_->Newest();
-        if (!newest.isNull()) window_->SetFrame(newest);
+        HeldFrame newest = mailbox_->Newest();
+        if (!newest.pane.isNull()) window_->SetFrame(newest.pane);
+        // The renderer makes the pane's picture at the size the window draws it.
+        window_->OnPictureSizeChanged([renderer = paneRenderer_](QSize size) {
+            renderer->SetTargetSize({size.width(), size.height()});
+        });
     }
     return *window_;
 }
@@ -22,6 +26,7 @@ void GstFilgraph::ApplyWindow() {
         if (window.parentWidget()) window.setParent(nullptr);
         window.setWindowState(Qt::WindowFullScreen);
         window.setVisible(visible_ != 0);
+        window.ReportPictureSize();
         return;
     }
     if (window.parentWidget() != owner || window.isWindow() != (owner == nullptr)) {
@@ -32,6 +37,7 @@ void GstFilgraph::ApplyWindow() {
     window.SetThinBorder((windowStyle_ & QuartzTypeLib::WS_BORDER) != 0);
     // Without an owner the window is never shown: it would pop up as a window of its own.
     window.setVisible(visible_ != 0 && owner != nullptr);
+    window.ReportPictureSize();
 }
 
 void GstFilgraph::SetFullScreenMode(std::int32_t mode) {

@@ -24,6 +24,11 @@ struct SampleUnref {
         if (sample) gst_sample_unref(sample);
     }
 };
+struct BufferUnref {
+    void operator()(GstBuffer* buffer) const {
+        if (buffer) gst_buffer_unref(buffer);
+    }
+};
 struct MessageUnref {
     void operator()(GstMessage* message) const {
         if (message) gst_message_unref(message);
@@ -51,6 +56,7 @@ using DeviceMonitorPtr = std::unique_ptr<GstDeviceMonitor, ObjectUnref>;
 using PluginFeaturePtr = std::unique_ptr<GstElementFactory, ObjectUnref>;
 using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
 using SamplePtr = std::unique_ptr<GstSample, SampleUnref>;
+using BufferPtr = std::unique_ptr<GstBuffer, BufferUnref>;
 using MessagePtr = std::unique_ptr<GstMessage, MessageUnref>;
 using StructurePtr = std::unique_ptr<GstStructure, StructureFree>;
 using ErrorPtr = std::unique_ptr<GError, ErrorFree>;

@@ -1,6 +1,6 @@
 #include "platform/gst/PackedDib.h"
 
-#include <cstring>
+#include <gst/video/video.h>
 
 namespace gstplatform {
 
@@ -13,32 +13,100 @@ void Put32(std::uint8_t*& at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) *at++ = std::uint8_t(value >> (8 * i));
 }
 
-}  // namespace
-
-std::int64_t PackedDibSize(const QImage& frame) {
-    return kBitmapInfoHeaderSize + std::int64_t(frame.width()) * frame.height() * 4;
-}
-
-void WritePackedDib(const QImage& frame, void* buffer) {
-    const std::uint32_t width = std::uint32_t(frame.width());
-    const std::uint32_t height = std::uint32_t(frame.height());
-    const std::uint32_t rowBytes = width * 4;
-    auto* at = static_cast<std::uint8_t*>(buffer);
+void WriteHeader(PixelSize size, std::uint8_t* at) {
+    const auto width = std::uint32_t(size.width), height = std::uint32_t(size.height);
     Put32(at, kBitmapInfoHeaderSize);  // biSize
     Put32(at, width);                  // biWidth
     Put32(at, height);                 // biHeight: positive, so rows run bottom-up
     Put16(at, 1);                      // biPlanes
     Put16(at, 32);                     // biBitCount
     Put32(at, 0);                      // biCompression: BI_RGB
-    Put32(at, rowBytes * height);      // biSizeImage
+    Put32(at, width * 4 * height);     // biSizeImage
     Put32(at, 0);                      // biXPelsPerMeter
     Put32(at, 0);                      // biYPelsPerMeter
     Put32(at, 0);                      // biClrUsed
     Put32(at, 0);                      // biClrImportant
-    // RGB32 words are 0xffRRGGBB: in memory B, G, R, x, as a 32-bit DIB stores them.
-    for (std::uint32_t row = 0; row < height; ++row)
-        std::memcpy(at + std::size_t(row) * rowBytes, frame.constScanLine(int(height - 1 - row)),
-                    rowBytes);
+}
+
+bool IsJpeg(GstSample* sample) {
+    GstCaps* caps = gst_sample_get_caps(sample);
+    return caps && gst_caps_get_size(caps) > 0 &&
+           gst_structure_has_name(gst_caps_get_structure(caps, 0), "image/jpeg");
+}
+
+// A mapped buffer, unmapped when it goes.
+class MappedBuffer {
+public:
+    explicit MappedBuffer(GstBuffer* buffer) : buffer_(buffer) {
+        mapped_ = buffer && gst_buffer_map(buffer, &map_, GST_MAP_READ);
+    }
+    ~MappedBuffer() {
+        if (mapped_) gst_buffer_unmap(buffer_, &map_);
+    }
+    MappedBuffer(const MappedBuffer&) = delete;
+    MappedBuffer& operator=(const MappedBuffer&) = delete;
+    bool Mapped() const { return mapped_; }
+    const std::uint8_t* Data() const { return map_.data; }
+    std::size_t Size() const { return map_.size; }
+
+private:
+    GstBuffer* buffer_;
+    GstMapInfo map_{};
+    bool mapped_ = false;
+};
+
+}  // namespace
+
+std::int64_t PackedDibSize(PixelSize size) {
+    return kBitmapInfoHeaderSize + std::int64_t(size.width) * size.height * 4;
+}
+
+std::optional<PixelSize> PackedDibWriter::FrameSize(GstSample* sample) {
+    if (IsJpeg(sample)) {
+        MappedBuffer data(gst_sample_get_buffer(sample));
+        if (!data.Mapped()) {
+            error_ = "the frame cannot be read";
+            return std::nullopt;
+        }
+        std::optional<PixelSize> size = decoder_.Size(data.Data(), data.Size());
+        if (!size) error_ = "the camera's JPEG frame is damaged: " + decoder_.Error();
+        return size;
+    }
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) {
+        error_ = "the frame's format is not raw video";
+        return std::nullopt;
+    }
+    return PixelSize{GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info)};
+}
+
+bool PackedDibWriter::Write(GstSample* sample, PixelSize size, void* buffer) {
+    auto* header = static_cast<std::uint8_t*>(buffer);
+    WriteHeader(size, header);
+    // Bottom-up: the picture's top row is the last one in memory.
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t(size.width) * 4;
+    BgrxRows rows{header + kBitmapInfoHeaderSize + rowBytes * (size.height - 1), -rowBytes, size};
+    if (IsJpeg(sample)) {
+        MappedBuffer data(gst_sample_get_buffer(sample));
+        if (!data.Mapped() ||
+            !decoder_.Decode(data.Data(), data.Size(), 8, rows, JpegDecoder::Quality::Full)) {
+            error_ = "the camera's JPEG frame is damaged: " + decoder_.Error();
+            return false;
+        }
+        return true;
+    }
+    GstVideoInfo info;
+    GstVideoFrame frame;
+    if (!gst_sample_get_buffer(sample) ||
+        !gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
+        !FrameConverter::MapForReading(frame, info, gst_sample_get_buffer(sample))) {
+        error_ = "the frame holds fewer bytes than its format needs";
+        return false;
+    }
+    const bool converted = converter_.Convert(frame, rows);
+    gst_video_frame_unmap(&frame);
+    if (!converted) error_ = "the frame's format cannot be converted";
+    return converted;
 }
 
 }  // namespace gstplatform

@@ -1,6 +1,7 @@
 #include "platform/qt/VideoWindow.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace qtplatform {
 
@@ -10,18 +11,60 @@ VideoWindow::VideoWindow(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void VideoWindow::SetFrame(const QImage& frame) {
-    frame_ = frame;
+void VideoWindow::SetFrame(const QImage& picture) {
+    frame_ = picture;
     update();
 }
 
 void VideoWindow::SetThinBorder(bool border) {
     if (border == border_) return;
     border_ = border;
+    ReportPictureSize();
     update();
 }
 
+QRect VideoWindow::PictureRect() const {
+    return border_ ? rect().adjusted(1, 1, -1, -1) : rect();
+}
+
+QSize VideoWindow::PictureSize() const {
+    // Hidden on purpose: nothing to draw. A window whose owner is not on screen yet still gets
+    // its picture, so that it shows at once and can be grabbed.
+    if (isHidden()) return {};
+    const QRect picture = PictureRect();
+    if (picture.isEmpty()) return {};
+    const qreal ratio = devicePixelRatioF();
+    return {int(std::lround(picture.width() * ratio)), int(std::lround(picture.height() * ratio))};
+}
+
+void VideoWindow::OnPictureSizeChanged(std::function<void(QSize)> listener) {
+    listener_ = std::move(listener);
+    reported_ = QSize(-1, -1);
+    ReportPictureSize();
+}
+
+void VideoWindow::ReportPictureSize() {
+    const QSize size = PictureSize();
+    if (size == reported_) return;
+    reported_ = size;
+    if (listener_) listener_(size);
+}
+
+void VideoWindow::resizeEvent(QResizeEvent*) {
+    ReportPictureSize();
+}
+
+void VideoWindow::showEvent(QShowEvent*) {
+    ReportPictureSize();
+}
+
+void VideoWindow::hideEvent(QHideEvent*) {
+    ReportPictureSize();
+}
+
 void VideoWindow::paintEvent(QPaintEvent*) {
+    // A move to a screen of another scale shows first as a paint.
+    ReportPictureSize();
     QPainter painter(this);
     QRect picture = rect();
     if (border_) {
@@ -33,12 +76,14 @@ void VideoWindow::paintEvent(QPaintEvent*) {
         painter.fillRect(picture, Qt::black);
         return;
     }
-    // Bilinear sampling helps near 1:1; beyond a 2:1 reduction it aliases much as nearest does,
-    // and on large frames Qt spreads it over worker threads, which at 30 fps costs more than
-    // the whole colour conversion of the preview.
-    if (picture.width() * 2 >= frame_.width() && picture.height() * 2 >= frame_.height())
+    // A picture of the area's size is copied as it is. One made for another size (the window
+    // has just changed) is scaled until the next frame: bilinear sampling near 1:1, where it
+    // helps; beyond a 2:1 reduction it aliases much as nearest does.
+    const QSize device = PictureSize();
+    if (frame_.size() != device && picture.width() * 2 >= frame_.width() &&
+        picture.height() * 2 >= frame_.height())
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(picture, frame_);
+    painter.drawImage(QRectF(picture), frame_, QRectF(frame_.rect()));
 }
 
 }  // namespace qtplatform

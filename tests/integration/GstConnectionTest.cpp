@@ -48,8 +48,8 @@ TEST_F(GstConnection, RefusedCallsRaiseTheirResults) {
     };
     const Case cases[] = {
         {"input to output", [&] { xformIn->ConnectDirect(capture); }, VFW_E_INVALID_DIRECTION},
-        {"raw YUY2 straight into the BGRx renderer", [&] { capture->ConnectDirect(vmrInput); },
-         VFW_E_NO_ACCEPTABLE_TYPES},
+        {"raw YUY2 straight into the renderer, which takes the camera's formats",
+         [&] { capture->ConnectDirect(vmrInput), capture->Disconnect(); }, S_OK},
         {"a pin of another graph", [&] { capture->ConnectDirect(otherInput); }, VFW_E_NOT_IN_GRAPH},
         {"no pin", [&] { capture->ConnectDirect(nullptr); }, E_POINTER},
         {"the first connection", [&] { capture->ConnectDirect(xformIn); }, S_OK},

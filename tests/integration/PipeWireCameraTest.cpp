@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// Holds the next frame that reaches the colour converter until released: the converter reads
-// it only afterwards.
+// Holds the next frame that reaches the renderer until released: the renderer reads it only
+// afterwards.
 class HeldFrame {
 public:
     explicit HeldFrame(GstElement* pipeline) {
@@ -199,7 +199,7 @@ public:
         while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
             auto* element = GST_ELEMENT(g_value_get_object(&item));
             GstElementFactory* factory = gst_element_get_factory(element);
-            if (factory && g_str_equal(GST_OBJECT_NAME(factory), "videoconvert"))
+            if (factory && g_str_equal(GST_OBJECT_NAME(factory), "appsink"))
                 pad_ = gst_element_get_static_pad(element, "sink");
             g_value_reset(&item);
         }
@@ -253,7 +253,7 @@ private:
 };
 
 // PipeWire unmaps its memory when its connection goes, whatever still reads it: a frame of it on
-// its way through the graph then crashes the converter (now and then: it depends on when
+// its way through the graph then crashes the renderer (now and then: it depends on when
 // PipeWire's thread gets to it). Frames leave the source in memory of their own.
 TEST_F(PipeWireCamera, AFrameOnItsWayWhenPipeWireStopsIsStillReadable) {
     Provide(kPipeWireCamera);

@@ -1,0 +1,102 @@
+#include "platform/gst/PaneRenderer.h"
+
+#include <gst/video/video.h>
+
+#include "platform/gst/GstLog.h"
+
+namespace gstplatform {
+
+namespace {
+
+BgrxRows RowsOf(QImage& image) {
+    return {image.bits(), image.bytesPerLine(), {image.width(), image.height()}};
+}
+
+bool IsJpeg(const GstCaps* caps) {
+    return caps && gst_caps_get_size(caps) > 0 &&
+           gst_structure_has_name(gst_caps_get_structure(caps, 0), "image/jpeg");
+}
+
+}  // namespace
+
+void PaneRenderer::SetTargetSize(PixelSize size) {
+    std::lock_guard lock(mutex_);
+    target_ = size;
+}
+
+PaneRenderer::Outcome PaneRenderer::Unreadable(const std::string& why) {
+    // A camera with a bad cable sends a damaged frame now and then; one line a second is enough.
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastComplaint_ >= std::chrono::seconds(1)) {
+        lastComplaint_ = now;
+        kGraphLog.Warning("a frame cannot be shown: %s", why.c_str());
+    }
+    return Outcome::Unreadable;
+}
+
+PaneRenderer::Outcome PaneRenderer::Render(GstSample* sample, QImage& picture) {
+    PixelSize target;
+    {
+        std::lock_guard lock(mutex_);
+        target = target_;
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstCaps* caps = gst_sample_get_caps(sample);
+    if (!buffer || !caps) return Unreadable("it has no data or no format");
+    if (IsJpeg(caps)) return RenderJpeg(buffer, target, picture);
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, caps)) return Unreadable("its format is not raw video");
+    return RenderRaw(info, buffer, target, picture);
+}
+
+PaneRenderer::Outcome PaneRenderer::RenderRaw(const GstVideoInfo& info, GstBuffer* buffer,
+                                              PixelSize target, QImage& picture) {
+    if (target.width <= 0 || target.height <= 0) return Outcome::NoPane;
+    GstVideoFrame frame;
+    if (!FrameConverter::MapForReading(frame, info, buffer))
+        return Unreadable("it holds fewer bytes than its format needs");
+    picture = QImage(target.width, target.height, QImage::Format_RGB32);
+    const bool converted = !picture.isNull() && converter_.Convert(frame, RowsOf(picture));
+    gst_video_frame_unmap(&frame);
+    if (!converted) return Unreadable("it cannot be converted for the screen");
+    return Outcome::Rendered;
+}
+
+PaneRenderer::Outcome PaneRenderer::RenderJpeg(GstBuffer* buffer, PixelSize target,
+                                               QImage& picture) {
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return Unreadable("it cannot be read");
+    Outcome outcome = Outcome::Rendered;
+    // Without a pane the header is still read, so a camera sending only damaged frames is
+    // noticed whether or not its picture is shown.
+    std::optional<PixelSize> full = decoder_.Size(map.data, map.size);
+    if (!full) {
+        outcome = Unreadable(decoder_.Error());
+    } else if (target.width <= 0 || target.height <= 0) {
+        outcome = Outcome::NoPane;
+    } else {
+        const int eighths = JpegDecoder::EighthsToCover(*full, target);
+        std::optional<PixelSize> reduced = decoder_.Size(map.data, map.size, eighths);
+        picture = QImage(target.width, target.height, QImage::Format_RGB32);
+        if (!reduced || picture.isNull()) {
+            outcome = Unreadable(decoder_.Error());
+        } else if (*reduced == target) {
+            if (!decoder_.Decode(map.data, map.size, eighths, RowsOf(picture),
+                                 JpegDecoder::Quality::Preview))
+                outcome = Unreadable(decoder_.Error());
+        } else {
+            if (reduced_.width() != reduced->width || reduced_.height() != reduced->height)
+                reduced_ = QImage(reduced->width, reduced->height, QImage::Format_RGB32);
+            if (reduced_.isNull() || !decoder_.Decode(map.data, map.size, eighths, RowsOf(reduced_),
+                                                      JpegDecoder::Quality::Preview))
+                outcome = Unreadable(decoder_.Error());
+            else if (!converter_.Convert(RowsOf(reduced_), RowsOf(picture)))
+                outcome = Unreadable("it cannot be scaled for the screen");
+        }
+    }
+    gst_buffer_unmap(buffer, &map);
+    if (outcome != Outcome::Rendered) picture = QImage();
+    return outcome;
+}
+
+}  // namespace gstplatform
