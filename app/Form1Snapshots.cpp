@@ -9,7 +9,6 @@
 #include "export/CdlSave.h"
 #include "export/GPP2J.h"
 #include "platform/dialogs/CommDlg.h"
-#include "platform/qt/PictureImage.h"
 #include "preview/DSPreview.h"
 
 namespace {
@@ -26,13 +25,8 @@ constexpr std::int32_t kInvalidPicture = 481;
 }  // namespace
 
 void Form1::DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture) {
-    // The pane's copy is made once, at its size, from the picture's own rows.
-    const QSize area = picSnapshot->DrawingSize();
-    QImage image = area.isEmpty() ? qtplatform::ImageFromPicture(*picture)
-                                  : qtplatform::ScaledImageFromPicture(*picture, area);
-    if (image.isNull())
+    if (!picSnapshot->DrawPicture(*picture))
         throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
-    picSnapshot->DrawStretched(image);
 }
 
 void Form1::cmdSnap_Click() {
@@ -78,9 +72,14 @@ void Form1::cmdSnapSave_Click() {
     SetSnapButtonsEnabled(false);
     // The frame taken is the one current now that the dialog has closed.
     if (auto picture = dspPreview->Snap()) {
-        DrawSnapshot(picture);
-        if (!GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target, 0, 0))
-            ShowMessage(app::messages::JpegNotWritten(target), false);
+        bool written = false;
+        // The pane's copy is scaled while the file is encoded.
+        if (!picSnapshot->DrawPictureAlongside(*picture, [&] {
+                written =
+                    GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target, 0, 0);
+            }))
+            throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
+        if (!written) ShowMessage(app::messages::JpegNotWritten(target), false);
     } else {
         ShowMessage(app::messages::SnapSaveFailed(dspPreview->Error), false);
     }

@@ -1,8 +1,10 @@
 #include "app/SnapshotPane.h"
 
 #include <QPainter>
+#include <future>
 
 #include "app/Twips.h"
+#include "platform/qt/PictureImage.h"
 
 SnapshotPane::SnapshotPane(QWidget* parent) : QFrame(parent) {
     // One pixel of frame on each side: the drawing area is two pixels narrower and lower.
@@ -49,6 +51,29 @@ void SnapshotPane::DrawStretched(const QImage& image) {
     // Drawn at one image pixel per device pixel: as sharp on a scaled screen as on any other.
     canvas_.setDevicePixelRatio(devicePixelRatioF());
     update();
+}
+
+bool SnapshotPane::DrawPicture(const ole::IPictureDisp& picture) {
+    return DrawPictureAlongside(picture, [] {});
+}
+
+bool SnapshotPane::DrawPictureAlongside(const ole::IPictureDisp& picture,
+                                        const std::function<void()>& meanwhile) {
+    auto bitmap = qtplatform::DrawableBitmap(picture);
+    if (!bitmap) return false;
+    const QSize area = DrawingSize();
+    if (area.isEmpty()) {  // nothing to draw on: the pane is left blank
+        meanwhile();
+        DrawStretched(QImage());
+        return true;
+    }
+    // The worker reads only the bitmap's rows, which nothing changes while it is shared.
+    std::future<QImage> scaled = std::async(std::launch::async, [bitmap, area] {
+        return qtplatform::ScaledImageFromBitmap(*bitmap, area);
+    });
+    meanwhile();
+    DrawStretched(scaled.get());
+    return true;
 }
 
 void SnapshotPane::Clear() {

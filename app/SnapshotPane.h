@@ -5,6 +5,9 @@
 
 #include <QFrame>
 #include <QImage>
+#include <functional>
+
+#include "platform/ole/Ole.h"
 
 class SnapshotPane : public QFrame {
     Q_OBJECT
@@ -26,6 +29,14 @@ public:
     // Draws the whole image stretched to the drawing area, replacing what the pane showed. An
     // image of DrawingSize() is kept as it is, without a copy.
     void DrawStretched(const QImage& image);
+    // Draws a picture stretched to the drawing area, scaled once from the picture's own rows.
+    // False, leaving the pane as it was, when the picture holds no drawable bitmap.
+    bool DrawPicture(const ole::IPictureDisp& picture);
+    // The same, with the scaling done on a worker thread while `meanwhile` runs on this one (the
+    // JPEG encode of a Snap+Save), so the user waits for the longer of the two, not for both.
+    // `meanwhile` does not run when the picture holds no drawable bitmap.
+    bool DrawPictureAlongside(const ole::IPictureDisp& picture,
+                              const std::function<void()>& meanwhile);
     void Clear();
     // What the pane holds: the drawn image at the size it was drawn (in device pixels), or a
     // null image.

@@ -4,14 +4,12 @@
 #include <string>
 
 #include "app/Form1.h"
-#include "app/HeapTuning.h"
 #include "app/Messages.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/QtSaveFileDialog.h"
 #include "platform/qt/QtToolkit.h"
 
 int main(int argc, char** argv) {
-    app::KeepFrameBuffersInHeap();
     QApplication application(argc, argv);
     application.setApplicationName(toolkit::kApplicationTitle);
     application.setApplicationDisplayName(toolkit::kApplicationTitle);

@@ -1,6 +1,7 @@
 // The whole Snap+Save work after the save dialog has closed, for a 1920x1080 frame of the test
 // camera: pause and copy the frame, run the camera again, make the picture, draw it stretched
-// over a snapshot pane, encode and write the JPEG at quality 70. Against it: a plain
+// over a snapshot pane while the JPEG is encoded and written at quality 70 (flushed to disk
+// before it replaces its name). Against it: a plain
 // libjpeg-turbo encode of one such frame into the same folder.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/HeapTuning.h"
 #include "app/SnapshotPane.h"
 #include "bench/PlainJpeg.h"
 #include "export/GPP2J.h"
@@ -71,9 +71,12 @@ void SnapDrawEncodeWrite(benchmark::State& state) {
             state.SkipWithError("no picture");
             break;
         }
-        pane.DrawStretched(qtplatform::ImageFromPicture(*picture));
-        if (!GPP2J::SharedWriter().JpegSaveFromPicture(picture, 70, path))
-            state.SkipWithError("not written");
+        // As the main window does: the pane's copy is scaled while the file is encoded.
+        bool written = false;
+        pane.DrawPictureAlongside(*picture, [&] {
+            written = GPP2J::SharedWriter().JpegSaveFromPicture(picture, 70, path);
+        });
+        if (!written) state.SkipWithError("not written");
         state.PauseTiming();
         QApplication::processEvents(QEventLoop::AllEvents, 40);  // the camera runs between snaps
         state.ResumeTiming();
@@ -101,7 +104,6 @@ BENCHMARK(PlainLibjpeg)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app::KeepFrameBuffersInHeap();  // as the program does
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::InstallGstBackend();

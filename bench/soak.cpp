@@ -14,7 +14,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/HeapTuning.h"
 #include "export/GPP2J.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gst/GstBackend.h"
@@ -113,7 +112,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const int cycles = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const int snapshots = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-    app::KeepFrameBuffersInHeap();  // as the program does
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::InstallGstBackend();

@@ -96,6 +96,7 @@ private:
     std::shared_ptr<FilterInstance> FilterOfPad(GstPad* pad) const;
     qtplatform::VideoWindow& EnsureWindow();
     void ApplyWindow();
+    void PaneSizeChanged(QSize size);
     void WatchForPictures();
     void ReturnHeldBuffers();
 
@@ -104,6 +105,7 @@ private:
     std::vector<std::shared_ptr<FilterInstance>> filters_;
     std::shared_ptr<GraphMailbox> mailbox_ = MakeGraphMailbox();
     std::shared_ptr<PaneRenderer> paneRenderer_ = std::make_shared<PaneRenderer>();
+    PaneRenderer windowRenderer_;  // the GUI thread's, for a pane that changes between frames
     PackedDibWriter snapshotWriter_;
     std::unique_ptr<BusWatch> busWatch_;
     // Checks once a second that a running graph still delivers frames.

@@ -12,11 +12,25 @@ qtplatform::VideoWindow& GstFilgraph::EnsureWindow() {
         HeldFrame newest = mailbox_->Newest();
         if (!newest.pane.isNull()) window_->SetFrame(newest.pane);
         // The renderer makes the pane's picture at the size the window draws it.
-        window_->OnPictureSizeChanged([renderer = paneRenderer_](QSize size) {
-            renderer->SetTargetSize({size.width(), size.height()});
+        window_->OnPictureSizeChanged([weak = weak_from_this()](QSize size) {
+            if (auto graph = weak.lock()) graph->PaneSizeChanged(size);
         });
     }
     return *window_;
+}
+
+void GstFilgraph::PaneSizeChanged(QSize size) {
+    const PixelSize target{size.width(), size.height()};
+    paneRenderer_->SetTargetSize(target);
+    // The picture on show was made for another size, or none was made yet: it is made now from
+    // the newest frame rather than with the next one, which a paused graph does not send.
+    if (!window_ || size.isEmpty() || window_->Frame().size() == size) return;
+    HeldFrame newest = mailbox_->Newest();
+    if (newest.isNull()) return;
+    QImage picture;
+    windowRenderer_.SetTargetSize(target);
+    if (windowRenderer_.Render(newest.sample.get(), picture) == PaneRenderer::Outcome::Rendered)
+        window_->SetFrame(picture);
 }
 
 void GstFilgraph::ApplyWindow() {

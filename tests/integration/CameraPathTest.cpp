@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -109,6 +110,15 @@ TEST_P(CameraPictures, StartShowMovingPictureSnapAndSave) {
     ASSERT_GE(firstMarker, 0);
     EXPECT_TRUE(WaitFor([&] { return MarkerX(Picture()) != firstMarker; })) << "the marker moves";
     EXPECT_TRUE(WaitFor([&] { return ShowsQuadrants(Shown()); })) << "the pane shows it";
+    // A compressed camera's frames reach the renderer as they came: it decodes only the pane's
+    // share of each, and a full frame only for a snapshot.
+    {  // (the held frame is a camera buffer: it goes before the camera stops)
+        auto held = dynamic_cast<gstplatform::GstFilgraph&>(*Graph()).NewestFrame();
+        ASSERT_FALSE(held.isNull());
+        GstCaps* caps = gst_sample_get_caps(held.sample.get());
+        EXPECT_EQ(gst_structure_get_name(gst_caps_get_structure(caps, 0)),
+                  std::string(std::strstr(c.conf, "MJPG") ? "image/jpeg" : "video/x-raw"));
+    }
 
     std::shared_ptr<ole::IPictureDisp> snapshot = preview->Snap();
     ASSERT_TRUE(snapshot) << preview->Error;

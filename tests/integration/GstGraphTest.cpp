@@ -156,11 +156,26 @@ TEST_F(GstGraph, ShowsTheBarsInTheOwnersChildWindow) {
 
     RunUntilFrame(chain);
     ASSERT_TRUE(WaitFor([&] { return !video->Frame().isNull(); }));
+    EXPECT_EQ(video->Frame().size(), QSize(320, 240)) << "made at the size it is shown";
     QImage shown = video->grab().toImage();
     EXPECT_EQ(shown.pixel(0, 100), qRgb(0, 0, 0)) << "the thin frame";
     EXPECT_TRUE(ShowsBars(shown.copy(1, 1, 320, 240)));
     QImage owned = owner.grab().toImage();
     EXPECT_TRUE(ShowsBars(owned.copy(11, 21, 320, 240)));
+
+    // A pane that changes size gets pictures of its new size from the next frame on.
+    window->SetWidth(162);
+    window->SetHeight(122);
+    EXPECT_TRUE(WaitFor([&] { return video->Frame().size() == QSize(160, 120); }));
+    EXPECT_TRUE(ShowsBars(video->grab().toImage().copy(1, 1, 160, 120)));
+    // A paused graph sends no frame: the picture is made again at once from the held one.
+    chain.graph->Pause();
+    ASSERT_TRUE(PollState(*chain.graph, State_Paused));
+    window->SetWidth(322);
+    window->SetHeight(242);
+    EXPECT_EQ(video->Frame().size(), QSize(320, 240));
+    EXPECT_TRUE(ShowsBars(video->Frame()));
+    chain.graph->Run();
 
     // Full screen takes the window out of its owner; windowed mode puts it back in place.
     window->SetFullScreenMode(-1);

@@ -1,8 +1,8 @@
-#include "platform/toolkit/CheckedMath.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "platform/toolkit/CheckedMath.h"
 
 using toolkit::PlatformError;
 

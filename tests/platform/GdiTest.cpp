@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
@@ -167,6 +169,34 @@ TEST(Gdi, ASharedDibSectionKeepsItsPixelsAfterDeletion) {
     EXPECT_EQ(gdi::LiveObjectCount(), live - 1);
     EXPECT_EQ(shared->bits[0], 1);
     EXPECT_EQ(shared->bits[3], 4);
+}
+
+// Frame-sized sections reuse the memory of the ones deleted before them (a snapshot every few
+// seconds would otherwise fault in fresh pages each time), and each still starts zeroed, while a
+// section that is still shared keeps its pixels.
+TEST(Gdi, ANewSectionStartsZeroedWhenItReusesTheMemoryOfAnOldOne) {
+    const std::int32_t width = 640, height = 480;
+    const std::size_t bytes = std::size_t(width) * height * 4;
+    std::vector<std::uint8_t> pattern(bytes, 0xAB);
+    gdi::HBITMAP first = MakeDib(Header(width, height, 32), {}, pattern);
+    gdi::HBITMAP kept = MakeDib(Header(width, height, 32), {}, pattern);
+    auto shared = gdi::ShareDibSection(kept);
+    ASSERT_TRUE(first && kept && shared);
+    ASSERT_EQ(gdi::DeleteObject(first), 1);
+    ASSERT_EQ(gdi::DeleteObject(kept), 1);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        gdi::HBITMAP next = MakeDib(Header(width, height, 32), {}, {});
+        auto info = gdi::ShareDibSection(next);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(std::count(info->bits, info->bits + bytes, 0), std::ptrdiff_t(bytes));
+        EXPECT_NE(info->bits, shared->bits) << "memory still shared is not handed out again";
+        info.reset();
+        std::memset(const_cast<std::uint8_t*>(gdi::ShareDibSection(next)->bits), 0xCD, bytes);
+        ASSERT_EQ(gdi::DeleteObject(next), 1);
+    }
+    EXPECT_EQ(shared->bits[0], 0xAB);
+    EXPECT_EQ(shared->bits[bytes - 1], 0xAB);
 }
 
 }  // namespace

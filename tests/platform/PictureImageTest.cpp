@@ -33,6 +33,46 @@ TEST(PictureImage, DrawsTheRowsTheRightWayUp) {
     }
 }
 
+// A 2x2-block picture scaled to the pane's size: the frame-sized bitmap is read in place, and the
+// picture is stretched the right way up whichever way its rows run and whatever their format.
+TEST(PictureImage, ScalesTheBitmapToThePaneTheRightWayUp) {
+    // 64x32 pixels: the top half red, the bottom half blue, as the picture shows them.
+    const int width = 64, height = 32;
+    struct Case {
+        const char* name;
+        std::int32_t biHeight;
+        std::int16_t bits;
+    };
+    for (const Case& c :
+         {Case{"32-bit bottom-up", height, 32}, Case{"32-bit top-down", -height, 32},
+          Case{"24-bit bottom-up", height, 24}}) {
+        SCOPED_TRACE(c.name);
+        const int bytesPerPixel = c.bits / 8;
+        const int stride = (width * bytesPerPixel + 3) & ~3;
+        std::vector<std::uint8_t> rows(std::size_t(stride) * height);
+        for (int memoryRow = 0; memoryRow < height; ++memoryRow) {
+            const int shownRow = c.biHeight > 0 ? height - 1 - memoryRow : memoryRow;
+            const bool top = shownRow < height / 2;
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* pixel = &rows[std::size_t(memoryRow) * stride + x * bytesPerPixel];
+                pixel[0] = top ? 0 : 255;  // blue
+                pixel[2] = top ? 255 : 0;  // red
+            }
+        }
+        auto picture =
+            PictureOf(testdib::MakeDib(testdib::Header(width, c.biHeight, c.bits), {}, rows));
+        ASSERT_NE(picture, nullptr);
+        auto bitmap = qtplatform::DrawableBitmap(*picture);
+        ASSERT_NE(bitmap, nullptr);
+        QImage scaled = qtplatform::ScaledImageFromBitmap(*bitmap, QSize(16, 8));
+        ASSERT_EQ(scaled.size(), QSize(16, 8));
+        EXPECT_EQ(scaled.format(), QImage::Format_RGB32);
+        EXPECT_EQ(scaled.pixel(8, 1), qRgb(255, 0, 0));
+        EXPECT_EQ(scaled.pixel(8, 6), qRgb(0, 0, 255));
+        EXPECT_TRUE(qtplatform::ScaledImageFromBitmap(*bitmap, QSize()).isNull());
+    }
+}
+
 TEST(PictureImage, APaletteFrameUsesItsColours) {
     auto picture = PictureOf(testdib::MakeDib(testdib::Header(3, -1, 8, gdi::BI_RGB, 2),
                                               {0x102030, 0xA0B0C0}, {1, 0, 1}));
@@ -59,6 +99,8 @@ TEST(PictureImage, NoImageForAPictureWithoutReadablePixels) {
     } stale;
     stale.handle = handle;
     EXPECT_TRUE(qtplatform::ImageFromPicture(stale).isNull());
+    EXPECT_EQ(qtplatform::DrawableBitmap(stale), nullptr);
+    EXPECT_EQ(qtplatform::DrawableBitmap(*opaque), nullptr);
 }
 
 }  // namespace
