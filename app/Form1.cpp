@@ -1,7 +1,6 @@
 #include "app/Form1.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -16,10 +15,13 @@
 #include "app/Twips.h"
 #include "app/WindowFont.h"
 #include "platform/toolkit/EventGuard.h"
+#include "platform/toolkit/Logging.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 
 namespace {
+
+constexpr logging::Logger kSettingsLog{logging::Area::Settings, "Settings.txt"};
 
 // Client area below the menu bar, in twips.
 constexpr float kClientWidth = 9990, kClientHeight = 5340;
@@ -141,7 +143,7 @@ void Form1::Form_Unload() {
 void Form1::LoadSettings() {
     const std::string problem = settings_.LoadSettings(cameras_);
     if (problem.empty()) return;
-    qWarning().noquote() << "stillframe: Settings.txt:" << QString::fromStdString(problem);
+    kSettingsLog.Warning("%s", problem.c_str());
     // The window is on screen first, so the message has its owner to stand on.
     show();
     ShowMessage(app::messages::SettingsUnreadable(app::SettingsFile::FullPath(), problem,
@@ -152,7 +154,7 @@ void Form1::LoadSettings() {
 void Form1::SaveSettings() {
     const std::string failure = settings_.SaveSettings(cameras_);
     if (failure.empty()) return;
-    qWarning().noquote() << "stillframe: Settings.txt:" << QString::fromStdString(failure);
+    kSettingsLog.Warning("%s", failure.c_str());
     ShowMessage(app::messages::SettingsNotSaved(app::SettingsFile::FullPath(), failure), false);
 }
 

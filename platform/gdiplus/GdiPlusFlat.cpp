@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "platform/gdi/DibRows.h"
+#include "platform/gdiplus/InjectedFailures.h"
 #include "platform/gdiplus/JpegEncode.h"
+#include "platform/toolkit/Logging.h"
 #include "platform/toolkit/ReplacingFile.h"
 
 namespace gdiplus {
@@ -22,6 +25,8 @@ const ole::GUID EncoderQuality = {
     0x1D5BE4B5, 0xFA4A, 0x452D, {0x9C, 0xDD, 0x5D, 0xB3, 0x51, 0x05, 0xE7, 0xEB}};
 
 namespace {
+
+constexpr logging::Logger kLog{logging::Area::Export, "GDI+"};
 
 class DibBitmap final : public GpBitmap {
 public:
@@ -34,7 +39,6 @@ struct Library {
     std::set<ULONG_PTR> tokens;
     ULONG_PTR nextToken = 1;
     std::set<GpImage*> images;
-    std::optional<Status> failNextStartup;
 };
 
 Library& State() {
@@ -176,11 +180,22 @@ Status Save(const DibBitmap& bitmap, const std::string& path, int quality) {
     job.rowsAt = &RowReader::RowsAt;
     job.context = &reader;
 
+    // The status says little; the log keeps the cause: errno's text, or libjpeg's own message.
     toolkit::ReplacingFile file;
-    if (!file.Open(path)) return StatusOfErrno(file.Error());
+    if (!file.Open(path)) {
+        kLog.Warning("cannot create a file beside %s: %s", path.c_str(),
+                     std::strerror(file.Error()));
+        return StatusOfErrno(file.Error());
+    }
     char error[200];
-    if (!EncodeJpeg(job, file.Stream(), error)) return Win32Error;
-    if (!file.Commit()) return StatusOfErrno(file.Error());
+    if (!EncodeJpeg(job, file.Stream(), error)) {
+        kLog.Warning("libjpeg could not write %s: %s", path.c_str(), error);
+        return Win32Error;
+    }
+    if (!file.Commit()) {
+        kLog.Warning("cannot write %s: %s", path.c_str(), std::strerror(file.Error()));
+        return StatusOfErrno(file.Error());
+    }
     return Ok;
 }
 
@@ -188,11 +203,7 @@ Status Save(const DibBitmap& bitmap, const std::string& path, int quality) {
 
 Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output) {
     Library& library = State();
-    if (library.failNextStartup) {
-        Status status = *library.failNextStartup;
-        library.failNextStartup.reset();
-        return status;
-    }
+    if (std::optional<Status> failure = InjectedStartupFailure()) return *failure;
     if (!token || !input || output) return InvalidParameter;
     if (input->GdiplusVersion < 1 || input->GdiplusVersion > 3) return UnsupportedGdiplusVersion;
     *token = library.nextToken++;
@@ -258,10 +269,6 @@ Status GdipDisposeImage(GpImage* image) {
 
 std::size_t LiveImageCount() {
     return State().images.size();
-}
-
-void FailNextStartup(Status status) {
-    State().failNextStartup = status;
 }
 
 }  // namespace gdiplus

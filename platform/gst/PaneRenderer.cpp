@@ -29,7 +29,7 @@ PaneRenderer::Outcome PaneRenderer::Unreadable(const std::string& why) {
     auto now = std::chrono::steady_clock::now();
     if (now - lastComplaint_ >= std::chrono::seconds(1)) {
         lastComplaint_ = now;
-        Log("a frame cannot be shown: %s", why.c_str());
+        kGraphLog.Warning("a frame cannot be shown: %s", why.c_str());
     }
     return Outcome::Unreadable;
 }
