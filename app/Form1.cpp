@@ -1,7 +1,6 @@
 #include "app/Form1.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -17,10 +16,13 @@
 #include "app/WindowFont.h"
 #include "app/WindowState.h"
 #include "platform/toolkit/EventGuard.h"
+#include "platform/toolkit/Logging.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 
 namespace {
+
+constexpr logging::Logger kSettingsLog{logging::Area::Settings, "Settings.txt"};
 
 // Client area below the menu bar, in twips.
 constexpr float kClientWidth = 9990, kClientHeight = 5340;
@@ -145,7 +147,7 @@ void Form1::LoadSettings() {
     ShowState();
     const std::string& problem = loaded.problem;
     if (problem.empty()) return;
-    qWarning().noquote() << "stillframe: Settings.txt:" << QString::fromStdString(problem);
+    kSettingsLog.Warning("%s", problem.c_str());
     // The window is on screen first, so the message has its owner to stand on.
     show();
     ShowMessage(app::messages::SettingsUnreadable(app::SettingsFile::FullPath(), problem,
@@ -156,7 +158,7 @@ void Form1::LoadSettings() {
 void Form1::SaveSettings() {
     const std::string failure = settings_.SaveSettings(configPin_, CurrentCamera, cameras_.Names());
     if (failure.empty()) return;
-    qWarning().noquote() << "stillframe: Settings.txt:" << QString::fromStdString(failure);
+    kSettingsLog.Warning("%s", failure.c_str());
     ShowMessage(app::messages::SettingsNotSaved(app::SettingsFile::FullPath(), failure), false);
 }
 

@@ -1,6 +1,5 @@
 // The "Cameras" menu commands, the pin-properties request and the graph failures of the preview.
 #include <QApplication>
-#include <QDebug>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -12,9 +11,14 @@
 #include "app/SnapshotPane.h"
 #include "platform/helper/Helper.h"
 #include "platform/toolkit/EventGuard.h"
+#include "platform/toolkit/Logging.h"
 #include "preview/DSPreview.h"
 
 using app::MenuItem;
+
+namespace {
+constexpr logging::Logger kCameraLog{logging::Area::Camera};
+}  // namespace
 
 void Form1::OnMenuItem(MenuItem item) {
     static constexpr std::pair<MenuItem, void (Form1::*)()> kCommands[] = {
@@ -145,7 +149,7 @@ void Form1::ReportCameraFailure(std::int32_t code) {
 }
 
 void Form1::dspPreview_GraphError(int code, const QString& reason) {
-    qWarning().noquote() << "stillframe: the camera graph failed:" << reason;
+    kCameraLog.Warning("the camera graph failed: %s", reason.toUtf8().constData());
     dspPreview->StopCamera();
     ShowState();
     if (CurrentCamera < 0) return;
@@ -166,7 +170,7 @@ void Form1::WatchForReturningCameras() {
     try {
         deviceWatch_ = Helper::CreateDeviceEnumerator();
     } catch (const std::exception& failure) {
-        qWarning().noquote() << "stillframe: returning cameras are not watched:" << failure.what();
+        kCameraLog.Warning("returning cameras are not watched: %s", failure.what());
         return;
     }
     deviceWatch_->WatchCategory(Helper::kVideoInputDeviceCategory, [self = QPointer<Form1>(this)] {
@@ -204,8 +208,7 @@ void Form1::RestartUnpluggedCamera() {
     const std::vector<std::string> names = cameras_.Names();
     for (std::size_t index = 0; index < names.size(); ++index)
         if (names[index] == unpluggedCamera_) {
-            qInfo().noquote() << "stillframe: the camera is back:"
-                              << QString::fromStdString(unpluggedCamera_);
+            kCameraLog.Info("the camera is back: %s", unpluggedCamera_.c_str());
             // As the user would choose it: checked in the menu, remembered in Settings.txt.
             mnuCamerasStartChoice_Click(static_cast<std::int16_t>(index));
             return;

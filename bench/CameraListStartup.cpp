@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Median.h"
 #include "platform/gst/CameraDevices.h"
 #include "platform/gst/GstInit.h"
 #include "platform/gst/PipeWireCameras.h"
@@ -76,11 +77,6 @@ Sample RunChild(const char* self) {
         ::close(pipe[0]);
     }
     return sample;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void Measure(const char* self, const char* label) {

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Median.h"
 #include "platform/gst/CameraDevices.h"
 #include "platform/gst/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
@@ -115,11 +116,6 @@ void PreviewBesideReference(benchmark::State& state, const Source& source) {
         state.counters["preview_cpu_percent"] = previewShare * 100;
         state.counters["ratio"] = previewShare / referenceShare;
     }
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace

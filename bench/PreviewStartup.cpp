@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Median.h"
 #include "platform/gst/CameraDevices.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/QtToolkit.h"
@@ -130,11 +131,6 @@ void RegisterBenchmarks() {
             ->Iterations(30)
             ->Unit(benchmark::kMillisecond);
     }
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ measure() {
 }
 
 stillframe() {
-  cd "$work" && exec env QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" "$app"
+  cd "$work" && exec env QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" GST_DEBUG=stillframe:4 "$app"
 }
 
 # The pane's drawing area at 96 DPI: the preview is 322 pixels wide, its video 320 inside the thin

@@ -4,10 +4,13 @@
 #include <optional>
 #include <utility>
 
+#include "platform/toolkit/Logging.h"
 #include "platform/toolkit/PlatformError.h"
 #include "platform/toolkit/Utf.h"
 
 namespace {
+
+constexpr logging::Logger kLog{logging::Area::Export, "GPP2J"};
 
 // The encoder's wide file name; raises error 5 for bytes that are not UTF-8.
 std::u16string WideFileName(const std::string& text) {
@@ -30,7 +33,9 @@ GPP2J::GPP2J() {
     ole::CLSIDFromString(u"{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB}", QualityParamGuid);
     ole::CLSIDFromString(u"{557CF401-1A04-11D3-9A73-0000F81EF32E}", JpegEncoderClsid);
     StartupInput.GdiplusVersion = 1;
-    Started = gdiplus::GdiplusStartup(&StartupToken, &StartupInput, nullptr) == gdiplus::Ok;
+    const gdiplus::Status status = gdiplus::GdiplusStartup(&StartupToken, &StartupInput, nullptr);
+    Started = status == gdiplus::Ok;
+    if (!Started) kLog.Warning("GDI+ did not start (status %d); no JPEG can be saved", status);
 }
 
 GPP2J::~GPP2J() {
@@ -40,18 +45,28 @@ GPP2J::~GPP2J() {
 bool GPP2J::JpegSaveFromPicture(const std::shared_ptr<ole::IPictureDisp>& picture,
                                 std::int32_t Quality, const std::string& FileName, float xdpi,
                                 float ydpi) {
-    if (!Started || !picture) return false;
+    if (!Started || !picture) {
+        kLog.Warning("%s is not saved: %s", FileName.c_str(),
+                     Started ? "there is no picture" : "GDI+ did not start");
+        return false;
+    }
+    auto failed = [&FileName](const char* step, gdiplus::Status status) {
+        kLog.Warning("%s is not saved: %s failed with GDI+ status %d", FileName.c_str(), step,
+                     status);
+        return false;
+    };
     // A failure anywhere in a save is its result, never an error for the caller: the bitmap is
     // disposed of and the answer is false.
     try {
         ole::OLE_HANDLE handle = picture->Handle();
         ole::OLE_HANDLE palette = picture->hPal();
         gdiplus::GpBitmap* created = nullptr;
-        if (gdiplus::GdipCreateBitmapFromHBITMAP(handle, palette, &created) != gdiplus::Ok)
-            return false;
+        gdiplus::Status status = gdiplus::GdipCreateBitmapFromHBITMAP(handle, palette, &created);
+        if (status != gdiplus::Ok) return failed("GdipCreateBitmapFromHBITMAP", status);
         OwnedBitmap bitmap(created);
-        if (xdpi != 0 && gdiplus::GdipBitmapSetResolution(bitmap.get(), xdpi, ydpi) != gdiplus::Ok)
-            return false;
+        if (xdpi != 0 &&
+            (status = gdiplus::GdipBitmapSetResolution(bitmap.get(), xdpi, ydpi)) != gdiplus::Ok)
+            return failed("GdipBitmapSetResolution", status);
 
         std::int32_t quality = Quality;
         gdiplus::EncoderParameters parameters{};
@@ -61,9 +76,11 @@ bool GPP2J::JpegSaveFromPicture(const std::shared_ptr<ole::IPictureDisp>& pictur
         parameters.Parameter[0].Type = gdiplus::EncoderParameterValueTypeLong;
         parameters.Parameter[0].Value = &quality;
         std::u16string wideName = WideFileName(FileName);
-        return gdiplus::GdipSaveImageToFile(bitmap.get(), wideName.c_str(), &JpegEncoderClsid,
-                                            &parameters) == gdiplus::Ok;
-    } catch (const std::exception&) {
+        status = gdiplus::GdipSaveImageToFile(bitmap.get(), wideName.c_str(), &JpegEncoderClsid,
+                                              &parameters);
+        return status == gdiplus::Ok || failed("GdipSaveImageToFile", status);
+    } catch (const std::exception& failure) {
+        kLog.Warning("%s is not saved: %s", FileName.c_str(), failure.what());
         return false;
     }
 }

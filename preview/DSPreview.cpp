@@ -7,9 +7,9 @@
 #include <QPalette>
 #include <QPointer>
 #include <QResizeEvent>
-#include <cstdio>
 
 #include "platform/toolkit/CheckedMath.h"
+#include "platform/toolkit/Logging.h"
 #include "platform/toolkit/OleColor.h"
 #include "platform/toolkit/PlatformError.h"
 #include "platform/toolkit/Toolkit.h"
@@ -21,12 +21,6 @@ using namespace QuartzTypeLib;
 namespace {
 
 constexpr const char* kSource = "DSPreview";
-
-// The graph every camera gets: the camera's "Capture" pin, then decompression, colour
-// conversion and the renderer, joined pin to pin.
-constexpr const char* kFilterChainAfterCamera =
-    "~Capture|AVI Decompressor|Color Space Converter|Video Renderer";
-constexpr const char* kConnections = "Capture~XForm In|XForm Out~Input|XForm Out~VMR Input0";
 
 // Video window style masks: keep WS_BORDER for a thin frame, or clear it as well. Both clear
 // WS_DLGFRAME, WS_SYSMENU and WS_THICKFRAME; no bit is ever set.
@@ -44,9 +38,7 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-void Log(const std::string& line) {
-    std::fprintf(stderr, "stillframe: preview: %s\n", OneLine(line).c_str());
-}
+constexpr logging::Logger kLog{logging::Area::Graph, "preview"};
 
 }  // namespace
 
@@ -70,7 +62,7 @@ DSPreview::~DSPreview() {
     try {
         StopCamera();
     } catch (const std::exception& failure) {
-        Log(std::string("stopping the camera failed: ") + failure.what());
+        kLog.Warning("stopping the camera failed: %s", failure.what());
     }
 }
 
@@ -153,11 +145,13 @@ bool DSPreview::StartCamera(const std::string& cameraName) {
     // only: the graph is discarded and the program goes on.
     try {
         Error = toolkit::Add16(
-            BuildGraph(graph, cameraName + kFilterChainAfterCamera, kConnections), 1, kSource);
+            BuildGraph(graph, cameraName + preview::kFilterChainAfterCamera, preview::kConnections),
+            1, kSource);
         if (MediaControl != graph) {
             // A ShowPinProps handler stopped (or restarted) the camera; what is there now is not
             // this start's to touch.
-            Log("the camera \"" + cameraName + "\" was stopped while its graph was being built");
+            kLog.Warning("the camera \"%s\" was stopped while its graph was being built",
+                         cameraName.c_str());
             Error = kStartFailed;
             return false;
         }
@@ -210,7 +204,7 @@ void DSPreview::StopCamera() {
         MediaControl->Stop();
         WaitForState(State_Stopped, kPollStopMs);
     } catch (const std::exception& failure) {
-        Log(std::string("stopping the graph failed: ") + failure.what());
+        kLog.Warning("stopping the graph failed: %s", failure.what());
     }
     Error = 0;
     // A start that failed early may have left no video window to give back.
@@ -220,7 +214,7 @@ void DSPreview::StopCamera() {
             VideoWindow->SetOwner(0);
         }
     } catch (const std::exception& failure) {
-        Log(std::string("giving back the video window failed: ") + failure.what());
+        kLog.Warning("giving back the video window failed: %s", failure.what());
     }
     ReleaseGraph();
 }
@@ -252,8 +246,8 @@ bool DSPreview::WaitForState(std::int32_t state, std::int32_t pollMs) {
         }
         // A camera that hangs would otherwise freeze the window for good.
         if (std::chrono::steady_clock::now() >= deadline) {
-            Log("the graph did not reach state " + std::to_string(state) + " within " +
-                std::to_string(stateWaitLimit_.count()) + " ms");
+            kLog.Warning("the graph did not reach state %d within %lld ms", int(state),
+                         static_cast<long long>(stateWaitLimit_.count()));
             return false;
         }
     }
@@ -266,8 +260,9 @@ void DSPreview::WaitForFirstPicture(const std::string& cameraName) {
     try {
         while (!graphEvents_->WaitForPicture(kPollPauseRunMs))
             if (std::chrono::steady_clock::now() >= deadline) {
-                Log("the camera \"" + cameraName + "\" sent no picture within " +
-                    std::to_string(startWaitLimit_.count()) + " ms of its start; waiting on");
+                kLog.Info(
+                    "the camera \"%s\" sent no picture within %lld ms of its start; waiting on",
+                    cameraName.c_str(), static_cast<long long>(startWaitLimit_.count()));
                 return;
             }
     } catch (const toolkit::PlatformError& failure) {
@@ -326,7 +321,7 @@ void DSPreview::ReleaseGraph() {
 
 void DSPreview::AbandonStart(const std::shared_ptr<IMediaControl>& graph,
                              const std::string& cameraName, const std::exception& failure) {
-    Log("starting the camera \"" + cameraName + "\" failed: " + failure.what());
+    kLog.Warning("starting the camera \"%s\" failed: %s", cameraName.c_str(), failure.what());
     Error = kStartFailed;
     // A camera that fails while the graph changes state (it cannot be opened) has told the
     // graph why.
@@ -342,7 +337,7 @@ void DSPreview::AbandonStart(const std::shared_ptr<IMediaControl>& graph,
             VideoWindow->SetOwner(0);
         }
     } catch (const std::exception& cleanupFailure) {
-        Log(std::string("releasing the failed graph: ") + cleanupFailure.what());
+        kLog.Warning("releasing the failed graph: %s", cleanupFailure.what());
     }
     ReleaseGraph();
 }

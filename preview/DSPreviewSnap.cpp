@@ -1,8 +1,8 @@
 // DSPreview::Snap: the running graph's current frame as a picture.
-#include <cstdio>
 #include <vector>
 
 #include "platform/toolkit/CheckedMath.h"
+#include "platform/toolkit/Logging.h"
 #include "preview/DSDib2Pic.h"
 #include "preview/DSPreview.h"
 
@@ -46,7 +46,8 @@ std::shared_ptr<ole::IPictureDisp> DSPreview::Snap() {
         // A camera that has not delivered its first frame yet (a snapshot right after the
         // start) has nothing to copy: that is no picture, not a reason to leave the camera
         // paused or to end the program.
-        std::fprintf(stderr, "stillframe: preview: no frame to snap: %s\n", failure.what());
+        logging::Logger(logging::Area::Graph, "preview")
+            .Warning("no frame to snap: %s", failure.what());
         basicVideo.reset();
         MediaControl->Run();
         Error = kNoPicture;

@@ -21,6 +21,12 @@ constexpr std::int16_t kGraphComplete = -1;
 // Connection j lacked a pin: the result is this plus j.
 constexpr std::int16_t kConnectionFailed = 100;
 
+// The graph every camera gets: the camera's "Capture" pin (the filter description starts with
+// the camera's name), then decompression, colour conversion and the renderer, joined pin to pin.
+constexpr const char* kFilterChainAfterCamera =
+    "~Capture|AVI Decompressor|Color Space Converter|Video Renderer";
+constexpr const char* kConnections = "Capture~XForm In|XForm Out~Input|XForm Out~VMR Input0";
+
 // Called with the capture pin while connection 0 is made; runs to completion before the pin is
 // disconnected and connected again, so the connection is negotiated afresh afterwards.
 using CapturePinHandler = std::function<void(const std::shared_ptr<QuartzTypeLib::IPinInfo>&)>;

@@ -1,7 +1,8 @@
 #include "platform/dialogs/CommDlg.h"
 
-#include <cstdio>
 #include <utility>
+
+#include "platform/toolkit/Logging.h"
 
 namespace dialogs {
 
@@ -23,7 +24,7 @@ void InstallSaveFileDialog(SaveFileDialog dialog) {
 
 std::int32_t GetSaveFileNameA(OPENFILENAMEA& record) {
     if (!Installed()) {
-        std::fprintf(stderr, "stillframe: no save-file dialog installed\n");
+        logging::Logger(logging::Area::Ui).Warning("no save-file dialog installed");
         return 0;
     }
     return Installed()(record);

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <set>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
+#include "platform/gdi/InjectedFailures.h"
 #include "platform/gdi/PixelMemory.h"
 
 namespace gdi {
@@ -39,7 +39,6 @@ using Object = std::variant<MemoryDc, Bitmap>;
 struct HandleTable {
     std::unordered_map<std::int32_t, Object> objects;
     std::int32_t next = 0x1000;
-    std::set<Operation> failNext;
 
     std::int32_t Add(Object object) {
         std::int32_t handle = next;
@@ -52,7 +51,6 @@ struct HandleTable {
         auto found = objects.find(handle);
         return found == objects.end() ? nullptr : std::get_if<Kind>(&found->second);
     }
-    bool ShouldFail(Operation operation) { return failNext.erase(operation) != 0; }
 };
 
 HandleTable& Table() {
@@ -137,7 +135,7 @@ std::size_t BitmapInfoBytes(const BITMAPINFOHEADER& header, std::uint32_t usage)
 
 HDC CreateCompatibleDC(HDC dc) {
     HandleTable& table = Table();
-    if (table.ShouldFail(Operation::CreateCompatibleDC)) return 0;
+    if (InjectedFailure(Operation::CreateCompatibleDC)) return 0;
     if (dc != 0 && !table.Find<MemoryDc>(dc)) return 0;
     return table.Add(MemoryDc{});
 }
@@ -194,7 +192,7 @@ HBITMAP CreateDIBSection(HDC dc, const void* bitmapInfo, std::uint32_t usage, vo
                          void* section, std::uint32_t /*offset*/) {
     HandleTable& table = Table();
     if (bits) *bits = nullptr;
-    if (table.ShouldFail(Operation::CreateDIBSection)) return 0;
+    if (InjectedFailure(Operation::CreateDIBSection)) return 0;
     if (!bitmapInfo || section || (dc != 0 && !table.Find<MemoryDc>(dc))) return 0;
     try {
         return NewDibSection(table, bitmapInfo, usage, bits);
@@ -209,7 +207,7 @@ BOOL GdiFlush() {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     HandleTable& table = Table();
-    if (table.ShouldFail(Operation::SelectObject)) return 0;
+    if (InjectedFailure(Operation::SelectObject)) return 0;
     MemoryDc* memoryDc = table.Find<MemoryDc>(dc);
     if (!memoryDc) return 0;
     Bitmap* bitmap = nullptr;
@@ -261,10 +259,6 @@ std::shared_ptr<const DibSectionInfo> ShareDibSection(HBITMAP bitmap) {
 
 std::size_t LiveObjectCount() {
     return Table().objects.size();
-}
-
-void FailNextCall(Operation operation) {
-    Table().failNext.insert(operation);
 }
 
 }  // namespace gdi

@@ -81,8 +81,4 @@ std::shared_ptr<const DibSectionInfo> ShareDibSection(HBITMAP bitmap);
 // How many DCs and bitmaps exist now (for leak checks in soak runs and tests).
 std::size_t LiveObjectCount();
 
-// Test seam: the next call of `operation` fails as it would when the system is out of resources.
-enum class Operation { CreateCompatibleDC, CreateDIBSection, SelectObject };
-void FailNextCall(Operation operation);
-
 }  // namespace gdi

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "platform/gdi/DibRows.h"
+#include "platform/gdiplus/InjectedFailures.h"
 #include "platform/gdiplus/JpegEncode.h"
+#include "platform/toolkit/Logging.h"
 #include "platform/toolkit/ReplacingFile.h"
 #include "platform/toolkit/Utf.h"
 
@@ -24,6 +27,8 @@ const ole::GUID EncoderQuality = {
 
 namespace {
 
+constexpr logging::Logger kLog{logging::Area::Export, "GDI+"};
+
 class DibBitmap final : public GpBitmap {
 public:
     explicit DibBitmap(std::shared_ptr<const gdi::DibSectionInfo> dib) : dib(std::move(dib)) {}
@@ -35,7 +40,6 @@ struct Library {
     std::set<ULONG_PTR> tokens;
     ULONG_PTR nextToken = 1;
     std::set<GpImage*> images;
-    std::optional<Status> failNextStartup;
 };
 
 Library& State() {
@@ -147,11 +151,22 @@ Status Save(const DibBitmap& bitmap, const std::string& path, int quality) {
     job.rowsAt = &RowReader::RowsAt;
     job.context = &reader;
 
+    // The status says little; the log keeps the cause: errno's text, or libjpeg's own message.
     toolkit::ReplacingFile file;
-    if (!file.Open(path)) return StatusOfErrno(file.Error());
+    if (!file.Open(path)) {
+        kLog.Warning("cannot create a file beside %s: %s", path.c_str(),
+                     std::strerror(file.Error()));
+        return StatusOfErrno(file.Error());
+    }
     char error[200];
-    if (!EncodeJpeg(job, file.Stream(), error)) return Win32Error;
-    if (!file.Commit()) return StatusOfErrno(file.Error());
+    if (!EncodeJpeg(job, file.Stream(), error)) {
+        kLog.Warning("libjpeg could not write %s: %s", path.c_str(), error);
+        return Win32Error;
+    }
+    if (!file.Commit()) {
+        kLog.Warning("cannot write %s: %s", path.c_str(), std::strerror(file.Error()));
+        return StatusOfErrno(file.Error());
+    }
     return Ok;
 }
 
@@ -159,11 +174,7 @@ Status Save(const DibBitmap& bitmap, const std::string& path, int quality) {
 
 Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output) {
     Library& library = State();
-    if (library.failNextStartup) {
-        Status status = *library.failNextStartup;
-        library.failNextStartup.reset();
-        return status;
-    }
+    if (std::optional<Status> failure = InjectedStartupFailure()) return *failure;
     if (!token || !input || output) return InvalidParameter;
     if (input->GdiplusVersion < 1 || input->GdiplusVersion > 3) return UnsupportedGdiplusVersion;
     *token = library.nextToken++;
@@ -229,10 +240,6 @@ Status GdipDisposeImage(GpImage* image) {
 
 std::size_t LiveImageCount() {
     return State().images.size();
-}
-
-void FailNextStartup(Status status) {
-    State().failNextStartup = status;
 }
 
 }  // namespace gdiplus

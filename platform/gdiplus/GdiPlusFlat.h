@@ -89,7 +89,4 @@ Status GdipDisposeImage(GpImage* image);
 // How many images exist now (for leak checks).
 std::size_t LiveImageCount();
 
-// Test seam: the next GdiplusStartup fails with `status`.
-void FailNextStartup(Status status);
-
 }  // namespace gdiplus

@@ -76,7 +76,7 @@ GstBusSyncReply BusWatch::OnMessage(GstBus*, GstMessage* message, gpointer user)
             shared.OnWarning(message);
             break;
         case GST_MESSAGE_EOS:
-            Log("the camera ended its stream");
+            STILLFRAME_TRACE("the camera ended its stream");
             shared.mailbox->PutFailure({FailureCause::Ended, "the camera ended its stream"});
             break;
         case GST_MESSAGE_LATENCY:
@@ -102,7 +102,8 @@ void BusWatch::Shared::OnError(GstMessage* message) {
     ErrorPtr error(raw);
     GCharPtr detail(debug);
     std::string reason = error ? error->message : "unknown error";
-    Log("error from %s: %s (%s)", SourceName(message), reason.c_str(), detail ? detail.get() : "");
+    kGraphLog.Warning("error from %s: %s (%s)", SourceName(message), reason.c_str(),
+                      detail ? detail.get() : "");
     {
         std::lock_guard lock(mutex);
         lastError = reason;
@@ -125,7 +126,7 @@ void BusWatch::Shared::OnWarning(GstMessage* message) {
         if (!first && now - last->second < kWarningInterval) return;
         last->second = now;
     }
-    Log("warning from %s (%s)", kind.c_str(), detail ? detail.get() : "");
+    kGraphLog.Warning("warning from %s (%s)", kind.c_str(), detail ? detail.get() : "");
 }
 
 }  // namespace gstplatform

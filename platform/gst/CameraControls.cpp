@@ -161,8 +161,8 @@ void ApplyRememberedControls(CaptureSource& source, const std::map<std::string, 
     }
     if (!element || !g_object_class_find_property(G_OBJECT_GET_CLASS(element), "extra-controls")) {
         SetOnDevice(source.DeviceNode(), values);
-        Log("%s starts with %zu remembered control values", source.CameraName().c_str(),
-            values.size());
+        STILLFRAME_TRACE("%s starts with %zu remembered control values",
+                         source.CameraName().c_str(), values.size());
         return;
     }
     // v4l2src sets these itself each time it opens the device, by their normalised names, in
@@ -172,7 +172,8 @@ void ApplyRememberedControls(CaptureSource& source, const std::map<std::string, 
         if (NormaliseControlName(key) == key)  // a damaged file may hold anything
             gst_structure_set(controls.get(), key.c_str(), G_TYPE_INT, values.at(key), nullptr);
     g_object_set(element, "extra-controls", controls.get(), nullptr);
-    Log("%s starts with %zu remembered control values", source.CameraName().c_str(), values.size());
+    STILLFRAME_TRACE("%s starts with %zu remembered control values", source.CameraName().c_str(),
+                     values.size());
 }
 
 }  // namespace gstplatform

@@ -76,7 +76,7 @@ GstDeviceMonitor* CameraMonitor() {
         BusPtr bus(gst_device_monitor_get_bus(made));
         gst_bus_set_sync_handler(bus.get(), OnMonitorMessage, nullptr, nullptr);
         if (!gst_device_monitor_start(made))
-            Log("the device monitor did not start; cameras are probed each time");
+            kCameraLog.Warning("the device monitor did not start; cameras are probed each time");
         return made;
     }();
     return monitor;

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "platform/gst/GstPtr.h"
+#include "platform/helper/Helper.h"
 
 namespace gstplatform {
 
-constexpr const char* kTestPatternCameraName = "Test Pattern Camera";
+using Helper::kTestPatternCameraName;
 
 // The ways to reach one physical camera: its V4L2 device, its PipeWire node, or both (a V4L2
 // camera that the desktop's session manager also offers through PipeWire). GstDevices are

@@ -6,7 +6,6 @@
 #include "platform/gst/CameraControls.h"
 #include "platform/gst/CameraDevices.h"
 #include "platform/gst/CameraIdentity.h"
-#include "platform/gst/CameraSettings.h"
 #include "platform/gst/GstErrors.h"
 #include "platform/gst/GstInit.h"
 #include "platform/gst/GstLog.h"
@@ -154,35 +153,28 @@ void CaptureSource::SetFormat(const VideoFormat& format) {
     format_ = format;
 }
 
-void CaptureSource::PrepareForLink() {
-    if (!rememberedApplied_) {
-        // What the user chose on the property pages last time, once per graph.
-        rememberedApplied_ = true;
-        ApplyRememberedControls(*this, CameraSettings::RememberedControls(cameraName_));
-        if (!format_) {
-            std::optional<VideoFormat> remembered = CameraSettings::RememberedFormat(cameraName_);
-            const std::vector<VideoFormat>& offered = Formats();
-            if (remembered &&
-                std::find(offered.begin(), offered.end(), *remembered) != offered.end()) {
-                format_ = remembered;
-                Log("%s starts as %s, as remembered", cameraName_.c_str(),
-                    format_->Describe().c_str());
-            } else if (remembered)
-                Log("%s no longer offers its remembered format %s", cameraName_.c_str(),
-                    remembered->Describe().c_str());
+void CaptureSource::ApplyProfile(const CameraProfile& profile) {
+    ApplyRememberedControls(*this, profile.controls);
+    if (profile.format) {
+        const std::vector<VideoFormat>& offered = Formats();
+        if (std::find(offered.begin(), offered.end(), *profile.format) != offered.end()) {
+            STILLFRAME_TRACE("%s starts as %s, as remembered", cameraName_.c_str(),
+                             profile.format->Describe().c_str());
+            ApplyFormat(*profile.format);
+            format_ = profile.format;
+            return;
         }
-    }
-    if (format_) {
-        ApplyFormat(*format_);
-        return;
+        kSettingsLog.Warning("%s no longer offers its remembered format %s", cameraName_.c_str(),
+                             profile.format->Describe().c_str());
     }
     std::optional<VideoFormat> chosen = DefaultFormat();
     if (!chosen) {
         // The camera told nothing: leave the format open and let negotiation pick one.
-        Log("%s reports no formats; its format is left to negotiation", cameraName_.c_str());
+        STILLFRAME_TRACE("%s reports no formats; its format is left to negotiation",
+                         cameraName_.c_str());
         return;
     }
-    Log("%s starts as %s", cameraName_.c_str(), chosen->Describe().c_str());
+    STILLFRAME_TRACE("%s starts as %s", cameraName_.c_str(), chosen->Describe().c_str());
     ApplyFormat(*chosen);
     format_ = chosen;
 }
@@ -209,7 +201,8 @@ std::unique_ptr<CaptureSource> CaptureSource::ForCamera(const std::string& camer
             return std::make_unique<V4l2Source>(cameraName, routes.v4l2, std::move(bin), source,
                                                 filter);
         }
-        Log("%s is busy or closed to this program; PipeWire shares it", cameraName.c_str());
+        STILLFRAME_TRACE("%s is busy or closed to this program; PipeWire shares it",
+                         cameraName.c_str());
     } else if (routes.pipeWire) {
         StructurePtr properties(gst_device_get_properties(routes.pipeWire.get()));
         v4l2Node = PipeWireIdentity(properties.get()).node;

@@ -1,7 +1,7 @@
 #pragma once
 // A camera's bin in a graph: a source element, a capsfilter that fixes the chosen format, and
-// the ghost pad "Capture". The format is fixed when "Capture" is linked (the chosen one, else the
-// camera's default), so the video size is known before any data flows. GUI thread.
+// the ghost pad "Capture". The format is fixed as the camera's filter is made (the remembered
+// one, else the camera's default), so the video size is known before any data flows. GUI thread.
 
 #include <gst/gst.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gst/CameraDevices.h"
+#include "platform/gst/CameraProfiles.h"
 #include "platform/gst/GstPtr.h"
 #include "platform/gst/VideoFormat.h"
 
@@ -41,9 +42,9 @@ public:
     // Chooses the format the pin negotiates from its next link on. Throws ComError
     // (E_INVALIDARG) for a format the camera does not offer, (VFW_E_NOT_STOPPED) while running.
     void SetFormat(const VideoFormat& format);
-    // Called as "Capture" is linked: fixes the chosen format, else the remembered one, else the
-    // default one; the first time, also sets the remembered control values.
-    void PrepareForLink();
+    // Called once, as the camera's filter is made: sets the profile's control values and fixes
+    // its format when the camera still offers it, else the default one.
+    void ApplyProfile(const CameraProfile& profile);
 
     // The element whose GstColorBalance adjusts the picture (v4l2src, or the test camera's
     // videobalance); nullptr when there is none.
@@ -66,7 +67,6 @@ private:
     PadPtr capturePad_;
     std::optional<std::vector<VideoFormat>> formats_;
     std::optional<VideoFormat> format_;
-    bool rememberedApplied_ = false;
 };
 
 }  // namespace gstplatform

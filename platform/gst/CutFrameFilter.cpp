@@ -48,7 +48,8 @@ GstPadProbeReturn OnBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer user) {
     ++cut.dropped;
     const auto now = std::chrono::steady_clock::now();
     if (now - cut.lastLogged >= std::chrono::seconds(1)) {
-        Log("the camera sent %u cut frames; they are not shown", cut.dropped.exchange(0));
+        kCameraLog.Warning("the camera sent %u cut frames; they are not shown",
+                           cut.dropped.exchange(0));
         cut.lastLogged = now;
     }
     return GST_PAD_PROBE_DROP;

@@ -39,7 +39,7 @@ const std::vector<StandardFilter>& StandardFilters() {
 void OnDecodedPad(GstElement*, GstPad* pad, gpointer ghost) {
     if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) return;
     if (!gst_ghost_pad_set_target(GST_GHOST_PAD(ghost), pad))
-        Log("the decompressor could not expose its output pad");
+        kGraphLog.Warning("the decompressor could not expose its output pad");
 }
 
 void OnDecodedPadRemoved(GstElement*, GstPad* pad, gpointer ghost) {
@@ -105,7 +105,8 @@ void FilterInstance::AddPin(const char* name, GstPadDirection direction, GstPad*
     pins_.push_back(std::move(pin));
 }
 
-std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe) {
+std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe,
+                                                     const CameraProfiles& profiles) {
     std::shared_ptr<FilterInstance> filter(new FilterInstance(recipe.name, recipe.kind));
     auto newBin = [] { return ElementPtr(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)))); };
     switch (recipe.kind) {
@@ -116,6 +117,7 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe)
                                   : CaptureSource::TestPattern();
             if (!filter->source_)
                 Fail(QuartzTypeLib::E_FAIL, "cannot make the source of " + recipe.name);
+            filter->source_->ApplyProfile(profiles.Read(recipe.name));
             filter->bin_ = RefElement(filter->source_->Bin());
             filter->pins_.push_back(RefPad(filter->source_->CapturePad()));
             break;

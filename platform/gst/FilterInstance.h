@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gst/CameraDevices.h"
+#include "platform/gst/CameraProfiles.h"
 #include "platform/gst/CaptureSource.h"
 #include "platform/gst/GstPtr.h"
 
@@ -31,8 +32,10 @@ std::vector<FilterRecipe> RegisteredFilters();
 
 class FilterInstance {
 public:
-    // A new bin for the recipe, not yet in any pipeline. Throws ComError when it cannot be made.
-    static std::shared_ptr<FilterInstance> Make(const FilterRecipe& recipe);
+    // A new bin for the recipe, not yet in any pipeline; a camera starts with its profile from
+    // `profiles`. Throws ComError when it cannot be made.
+    static std::shared_ptr<FilterInstance> Make(const FilterRecipe& recipe,
+                                                const CameraProfiles& profiles);
     ~FilterInstance();
 
     const std::string& Name() const { return name_; }

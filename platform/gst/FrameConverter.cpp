@@ -41,9 +41,9 @@ bool FrameConverter::Prepare(const GstVideoInfo& in, const GstVideoInfo& outRows
     // The pane's picture is scaled down several times: plain bilinear sampling (two taps, as a
     // painter's smooth drawing does) keeps it as sharp as the screen shows it; the converter's
     // default widens the filter with the reduction, which costs more than the whole rest of the
-    // preview. It runs 30 times a second beside the camera's own threads: one thread. A
-    // snapshot is converted once, at its own size, while the user waits: on every core. No
-    // dithering for 8-bit output.
+    // preview. A snapshot is converted at its own size, where no resampling happens. One thread:
+    // the preview runs beside the camera's own threads, and a snapshot's conversion gained
+    // nothing from more. No dithering for 8-bit output.
     const bool preview = purpose_ == Purpose::Preview;
     GstStructure* config = gst_structure_new(
         "GstVideoConverter", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD,
@@ -52,7 +52,7 @@ bool FrameConverter::Prepare(const GstVideoInfo& in, const GstVideoInfo& outRows
         GST_VIDEO_CONVERTER_OPT_CHROMA_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
         GST_VIDEO_RESAMPLER_METHOD_LINEAR, GST_VIDEO_CONVERTER_OPT_DITHER_METHOD,
         GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE, GST_VIDEO_CONVERTER_OPT_THREADS,
-        G_TYPE_UINT, preview ? 1u : guint(g_get_num_processors()), nullptr);
+        G_TYPE_UINT, 1u, nullptr);
     if (preview)
         gst_structure_set(config, GST_VIDEO_CONVERTER_OPT_RESAMPLER_TAPS, G_TYPE_UINT, 2u, nullptr);
     converter_ = gst_video_converter_new(const_cast<GstVideoInfo*>(&in),

@@ -35,7 +35,7 @@ void PinInfo::ConnectDirect(const std::shared_ptr<QuartzTypeLib::IPinInfo>& othe
     auto* input = dynamic_cast<PinInfo*>(other.get());
     if (!input || input->graph_.lock() != graph)
         Fail(VFW_E_NOT_IN_GRAPH, "the pins are not in the same graph");
-    graph->Connect(*filter_, pad_, input->pad_);
+    graph->Connect(pad_, input->pad_);
 }
 
 void PinInfo::Disconnect() {

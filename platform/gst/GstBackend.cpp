@@ -1,5 +1,6 @@
 #include "platform/gst/GstBackend.h"
 
+#include "platform/gst/CameraProfiles.h"
 #include "platform/gst/GstDeviceEnumerator.h"
 #include "platform/gst/GstFilgraph.h"
 #include "platform/gst/GstInit.h"
@@ -26,14 +27,22 @@ constexpr NeededElement kNeededElements[] = {
 
 }  // namespace
 
-void InstallGstBackend() {
+void InstallGstBackend(std::shared_ptr<CameraProfiles> profiles) {
     EnsureGstInitialized();
-    QuartzTypeLib::InstallFilgraphFactory([] { return GstFilgraph::Create(); });
+    QuartzTypeLib::InstallFilgraphFactory([profiles] { return GstFilgraph::Create(profiles); });
     Helper::HelperFactory factory;
     factory.createDeviceEnumerator = [] { return std::make_shared<GstDeviceEnumerator>(); };
-    factory.createPinPropertyPage = [] { return std::make_shared<GstPinPropertyPage>(); };
-    factory.createFilterPropertyPage = [] { return std::make_shared<GstFilterPropertyPage>(); };
+    factory.createPinPropertyPage = [profiles] {
+        return std::make_shared<GstPinPropertyPage>(profiles);
+    };
+    factory.createFilterPropertyPage = [profiles] {
+        return std::make_shared<GstFilterPropertyPage>(profiles);
+    };
     Helper::InstallHelperFactory(std::move(factory));
+}
+
+void InstallGstBackend() {
+    InstallGstBackend(CameraProfiles::OfUser());
 }
 
 std::vector<std::string> MissingElements() {

@@ -5,7 +5,7 @@
 namespace gstplatform {
 
 void Fail(HRESULT hr, const std::string& description) {
-    Log("failure 0x%08X: %s", static_cast<unsigned>(hr), description.c_str());
+    STILLFRAME_TRACE("failure 0x%08X: %s", static_cast<unsigned>(hr), description.c_str());
     throw ComError(hr, "GStreamer", description);
 }
 

@@ -1,17 +1,12 @@
 #pragma once
-// Result codes the GStreamer graph raises besides those QuartzTypeLib names.
+// How the GStreamer graph raises a failure: a ComError with its result code (HResult.h).
 
 #include "platform/quartz/QuartzTypeLib.h"
 
 namespace gstplatform {
 
 using QuartzTypeLib::ComError;
-using QuartzTypeLib::HRESULT;
-
-constexpr HRESULT VFW_E_INVALID_DIRECTION = static_cast<HRESULT>(0x80040208);
-constexpr HRESULT VFW_E_NOT_STOPPED = static_cast<HRESULT>(0x80040224);
-constexpr HRESULT VFW_E_NOT_IN_GRAPH = static_cast<HRESULT>(0x8004025F);
-constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFF);
+using namespace hresult;
 
 // Throws ComError(hr) with source "GStreamer" after logging the detail line.
 [[noreturn]] void Fail(HRESULT hr, const std::string& description);

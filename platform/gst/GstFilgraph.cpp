@@ -1,26 +1,18 @@
 #include "platform/gst/GstFilgraph.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "platform/gst/GraphObjects.h"
 #include "platform/gst/GstErrors.h"
 #include "platform/gst/GstInit.h"
 #include "platform/gst/GstLog.h"
-#include "platform/gst/GstTesting.h"
+#include "platform/gst/NoPictureLimit.h"
 
 namespace gstplatform {
 
 using QuartzTypeLib::E_FAIL;
 
 namespace {
-
-std::atomic<int> livePipelines{0};
-std::chrono::milliseconds noPictureLimit = GstFilgraph::kNoPictureLimit;
-
-void OnPipelineFinalized(gpointer, GObject*) {
-    --livePipelines;
-}
 
 std::int32_t StateNumber(GstState state) {
     switch (state) {
@@ -65,29 +57,20 @@ HRESULT LinkResult(GstPadLinkReturn result) {
 
 }  // namespace
 
-int LivePipelineCount() {
-    return livePipelines.load();
-}
-
-GstFilgraph::GstFilgraph()
-    // The style a renderer's own window starts with; the owner of the window clears bits.
-    : windowStyle_(QuartzTypeLib::WS_OVERLAPPEDWINDOW | QuartzTypeLib::WS_CLIPSIBLINGS |
+GstFilgraph::GstFilgraph(std::shared_ptr<const CameraProfiles> profiles)
+    : profiles_(std::move(profiles)),
+      // The style a renderer's own window starts with; the owner of the window clears bits.
+      windowStyle_(QuartzTypeLib::WS_OVERLAPPEDWINDOW | QuartzTypeLib::WS_CLIPSIBLINGS |
                    QuartzTypeLib::WS_CLIPCHILDREN) {
     EnsureGstInitialized();
     pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
     if (!pipeline_) Fail(QuartzTypeLib::E_OUTOFMEMORY, "a pipeline could not be made");
-    ++livePipelines;
-    g_object_weak_ref(G_OBJECT(pipeline_.get()), &OnPipelineFinalized, nullptr);
 }
 
-std::shared_ptr<GstFilgraph> GstFilgraph::Create() {
-    std::shared_ptr<GstFilgraph> graph(new GstFilgraph());
+std::shared_ptr<GstFilgraph> GstFilgraph::Create(std::shared_ptr<const CameraProfiles> profiles) {
+    std::shared_ptr<GstFilgraph> graph(new GstFilgraph(std::move(profiles)));
     graph->Attach();
     return graph;
-}
-
-void GstFilgraph::SetNoPictureLimitForTests(std::chrono::milliseconds limit) {
-    noPictureLimit = limit;
 }
 
 void GstFilgraph::Attach() {
@@ -116,16 +99,17 @@ GstFilgraph::~GstFilgraph() {
 }
 
 void GstFilgraph::WatchForPictures() {
+    const std::chrono::milliseconds noPictureLimit = NoPictureLimit();
     pictureWatchdog_.setInterval(
         std::min<std::chrono::milliseconds>(noPictureLimit / 4, std::chrono::seconds(1)));
-    QObject::connect(&pictureWatchdog_, &QTimer::timeout, [this] {
+    QObject::connect(&pictureWatchdog_, &QTimer::timeout, [this, noPictureLimit] {
         // Paused graphs deliver nothing by design; the clock restarts when they run again. A live
         // graph whose camera sends nothing never completes its change to PLAYING: the target
         // state counts.
         if (GST_STATE_TARGET(pipeline_.get()) != GST_STATE_PLAYING ||
             mailbox_->SinceProgress() < noPictureLimit)
             return;
-        Log("no frame for %lld ms", static_cast<long long>(noPictureLimit.count()));
+        STILLFRAME_TRACE("no frame for %lld ms", static_cast<long long>(noPictureLimit.count()));
         mailbox_->PutFailure(
             {QuartzTypeLib::FailureCause::NoPicture, "the camera sends no picture"});
         pictureWatchdog_.stop();
@@ -153,7 +137,7 @@ std::vector<std::shared_ptr<QuartzTypeLib::IRegFilterInfo>> GstFilgraph::RegFilt
 
 std::shared_ptr<FilterInstance> GstFilgraph::AddFilter(const FilterRecipe& recipe) {
     if (!IsStopped()) Fail(VFW_E_NOT_STOPPED, "filters are added only while the graph is stopped");
-    std::shared_ptr<FilterInstance> filter = FilterInstance::Make(recipe);
+    std::shared_ptr<FilterInstance> filter = FilterInstance::Make(recipe, *profiles_);
     if (!gst_bin_add(GST_BIN(pipeline_.get()), filter->Bin()))
         Fail(E_FAIL, "the filter " + recipe.name + " could not be added to the graph");
     gst_element_sync_state_with_parent(filter->Bin());
@@ -162,12 +146,10 @@ std::shared_ptr<FilterInstance> GstFilgraph::AddFilter(const FilterRecipe& recip
     return filter;
 }
 
-void GstFilgraph::Connect(const FilterInstance& outFilter, GstPad* out, GstPad* in) {
+void GstFilgraph::Connect(GstPad* out, GstPad* in) {
     if (!IsStopped()) Fail(VFW_E_NOT_STOPPED, "pins connect only while the graph is stopped");
     if (GST_PAD_DIRECTION(out) != GST_PAD_SRC || GST_PAD_DIRECTION(in) != GST_PAD_SINK)
         Fail(VFW_E_INVALID_DIRECTION, "a connection runs from an output pin to an input pin");
-    if (CaptureSource* source = outFilter.Source(); source && out == source->CapturePad())
-        source->PrepareForLink();
     GstPadLinkReturn result = gst_pad_link_full(out, in, GST_PAD_LINK_CHECK_CAPS);
     if (result != GST_PAD_LINK_OK)
         Fail(LinkResult(result), std::string("cannot connect ") + GST_PAD_NAME(out) + " to " +

@@ -30,7 +30,8 @@ class GstFilgraph final : public QuartzTypeLib::IMediaControl,
                           public QuartzTypeLib::IGraphEvents,
                           public std::enable_shared_from_this<GstFilgraph> {
 public:
-    static std::shared_ptr<GstFilgraph> Create();
+    // Cameras added to the graph start with their profiles from `profiles`.
+    static std::shared_ptr<GstFilgraph> Create(std::shared_ptr<const CameraProfiles> profiles);
     ~GstFilgraph() override;
 
     // IMediaControl
@@ -68,13 +69,9 @@ public:
     bool WaitForPicture(std::int32_t timeoutMs) override;
     std::optional<QuartzTypeLib::GraphFailure> RunFailure() override;
 
-    // How long a running graph may go without a frame before its run fails with NoPicture.
-    static constexpr std::chrono::seconds kNoPictureLimit{10};
-    static void SetNoPictureLimitForTests(std::chrono::milliseconds limit);
-
     // For the filter and pin objects of this graph.
     std::shared_ptr<FilterInstance> AddFilter(const FilterRecipe& recipe);
-    void Connect(const FilterInstance& outFilter, GstPad* out, GstPad* in);
+    void Connect(GstPad* out, GstPad* in);
     void Disconnect(GstPad* pin);
 
     GstElement* Pipeline() const { return pipeline_.get(); }
@@ -84,7 +81,7 @@ public:
     qtplatform::VideoWindow* Window() const { return window_.data(); }
 
 private:
-    GstFilgraph();
+    explicit GstFilgraph(std::shared_ptr<const CameraProfiles> profiles);
     void Attach();
     bool IsStopped() const;
     void ChangeState(GstState state, const char* what);
@@ -103,6 +100,7 @@ private:
     void WatchForPictures();
     void ReturnHeldBuffers();
 
+    std::shared_ptr<const CameraProfiles> profiles_;
     ElementPtr pipeline_;
     std::vector<std::shared_ptr<FilterInstance>> filters_;
     std::shared_ptr<GraphMailbox> mailbox_ = MakeGraphMailbox();

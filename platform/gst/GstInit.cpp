@@ -26,7 +26,7 @@ void EnsureGstInitialized() {
         ErrorPtr error(raw);
         if (!initialized) {
             failure = error ? error->message : "unknown reason";
-            Log("GStreamer could not be initialised: %s", failure.c_str());
+            kGraphLog.Warning("GStreamer could not be initialised: %s", failure.c_str());
         }
     });
     if (!initialized)

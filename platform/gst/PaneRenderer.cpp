@@ -29,9 +29,19 @@ PaneRenderer::Outcome PaneRenderer::Unreadable(const std::string& why) {
     auto now = std::chrono::steady_clock::now();
     if (now - lastComplaint_ >= std::chrono::seconds(1)) {
         lastComplaint_ = now;
-        Log("a frame cannot be shown: %s", why.c_str());
+        kGraphLog.Warning("a frame cannot be shown: %s", why.c_str());
     }
     return Outcome::Unreadable;
+}
+
+QImage& PaneRenderer::FreePicture(PixelSize size) {
+    for (QImage& kept : pictures_)
+        if (kept.width() == size.width && kept.height() == size.height && kept.isDetached())
+            return kept;
+    QImage& replaced = pictures_[nextReplaced_];
+    nextReplaced_ = (nextReplaced_ + 1) % kKeptPictures;
+    replaced = QImage(size.width, size.height, QImage::Format_RGB32);
+    return replaced;
 }
 
 PaneRenderer::Outcome PaneRenderer::Render(GstSample* sample, QImage& picture) {
@@ -55,10 +65,11 @@ PaneRenderer::Outcome PaneRenderer::RenderRaw(const GstVideoInfo& info, GstBuffe
     GstVideoFrame frame;
     if (!FrameConverter::MapForReading(frame, info, buffer))
         return Unreadable("it holds fewer bytes than its format needs");
-    picture = QImage(target.width, target.height, QImage::Format_RGB32);
-    const bool converted = !picture.isNull() && converter_.Convert(frame, RowsOf(picture));
+    QImage& drawn = FreePicture(target);
+    const bool converted = !drawn.isNull() && converter_.Convert(frame, RowsOf(drawn));
     gst_video_frame_unmap(&frame);
     if (!converted) return Unreadable("it cannot be converted for the screen");
+    picture = drawn;
     return Outcome::Rendered;
 }
 
@@ -77,11 +88,11 @@ PaneRenderer::Outcome PaneRenderer::RenderJpeg(GstBuffer* buffer, PixelSize targ
     } else {
         const int eighths = JpegDecoder::EighthsToCover(*full, target);
         std::optional<PixelSize> reduced = decoder_.Size(map.data, map.size, eighths);
-        picture = QImage(target.width, target.height, QImage::Format_RGB32);
-        if (!reduced || picture.isNull()) {
+        QImage& drawn = FreePicture(target);
+        if (!reduced || drawn.isNull()) {
             outcome = Unreadable(decoder_.Error());
         } else if (*reduced == target) {
-            if (!decoder_.Decode(map.data, map.size, eighths, RowsOf(picture),
+            if (!decoder_.Decode(map.data, map.size, eighths, RowsOf(drawn),
                                  JpegDecoder::Quality::Preview))
                 outcome = Unreadable(decoder_.Error());
         } else {
@@ -90,9 +101,10 @@ PaneRenderer::Outcome PaneRenderer::RenderJpeg(GstBuffer* buffer, PixelSize targ
             if (reduced_.isNull() || !decoder_.Decode(map.data, map.size, eighths, RowsOf(reduced_),
                                                       JpegDecoder::Quality::Preview))
                 outcome = Unreadable(decoder_.Error());
-            else if (!converter_.Convert(RowsOf(reduced_), RowsOf(picture)))
+            else if (!converter_.Convert(RowsOf(reduced_), RowsOf(drawn)))
                 outcome = Unreadable("it cannot be scaled for the screen");
         }
+        if (outcome == Outcome::Rendered) picture = drawn;
     }
     gst_buffer_unmap(buffer, &map);
     if (outcome != Outcome::Rendered) picture = QImage();

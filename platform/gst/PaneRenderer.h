@@ -33,6 +33,10 @@ private:
                       QImage& picture);
     Outcome RenderJpeg(GstBuffer* buffer, PixelSize target, QImage& picture);
     Outcome Unreadable(const std::string& why);
+    // A picture of `size` to draw into: one of the last ones made that nobody holds any more, or
+    // a new one. Pictures are reused so the streaming thread does not allocate and the GUI thread
+    // free a block of the pane's size thirty times a second.
+    QImage& FreePicture(PixelSize size);
 
     std::mutex mutex_;
     PixelSize target_;
@@ -40,6 +44,10 @@ private:
     FrameConverter converter_{FrameConverter::Purpose::Preview};
     JpegDecoder decoder_;
     QImage reduced_;  // a JPEG frame decoded at a reduced size, reused from frame to frame
+    // The picture on screen, the one in the mailbox, one on its way and the one being made.
+    static constexpr int kKeptPictures = 4;
+    QImage pictures_[kKeptPictures];
+    int nextReplaced_ = 0;
     std::chrono::steady_clock::time_point lastComplaint_{};
 };
 

@@ -105,7 +105,7 @@ void PipeWireCameras::State::Connected(int connection) {
     if (!provider) {
         provider = gst_device_provider_factory_get(factory);
         if (!provider) {
-            Log("GStreamer's PipeWire device provider cannot be made");
+            kCameraLog.Warning("GStreamer's PipeWire device provider cannot be made");
             return;
         }
         BusPtr bus(gst_device_provider_get_bus(provider));
@@ -117,7 +117,7 @@ void PipeWireCameras::State::Connected(int connection) {
     // The provider talks over this connection, so that the watch sees it break.
     g_object_set(provider, "fd", connection, nullptr);
     started = gst_device_provider_start(provider);
-    if (!started) Log("GStreamer's PipeWire device provider failed");
+    if (!started) kCameraLog.Warning("GStreamer's PipeWire device provider failed");
 }
 
 void PipeWireCameras::State::Lost() {
@@ -153,7 +153,8 @@ PipeWireCameras* PipeWireCameras::Instance(std::function<void()> changed) {
         EnsureGstInitialized();
         GstDeviceProviderFactory* factory = gst_device_provider_factory_find(kProviderName);
         if (!factory) {
-            Log("PipeWire cameras are not listed: GStreamer's PipeWire plugin is missing");
+            kCameraLog.Info(
+                "PipeWire cameras are not listed: GStreamer's PipeWire plugin is missing");
             return nullptr;
         }
         // A device monitor would start this provider too (it is one per process), and its
@@ -168,7 +169,7 @@ PipeWireCameras* PipeWireCameras::Instance(std::function<void()> changed) {
         std::optional<PipeWireSocketPath> socket =
             PipeWireSocket([](const char* name) { return std::getenv(name); });
         if (!socket) {
-            Log("PipeWire cameras are not listed: PIPEWIRE_REMOTE names no socket");
+            kCameraLog.Warning("PipeWire cameras are not listed: PIPEWIRE_REMOTE names no socket");
             return new PipeWireCameras(std::move(state));
         }
         state->watch = std::make_unique<PipeWireDaemonWatch>(
@@ -176,11 +177,13 @@ PipeWireCameras* PipeWireCameras::Instance(std::function<void()> changed) {
                          [raw = state.get()](int connection) { raw->Connected(connection); },
                          [raw = state.get()] { raw->Lost(); }});
         if (!state->watch->WaitForFirstTry(kFirstAnswerLimit)) {
-            Log("PipeWire did not answer within %lld ms; its cameras are listed once it does",
+            kCameraLog.Info(
+                "PipeWire did not answer within %lld ms; its cameras are listed once it does",
                 static_cast<long long>(kFirstAnswerLimit.count()));
         } else if (PipeWireDaemonWatch::FirstTry first = state->watch->FirstTryResult();
                    !first.connected) {
-            Log("PipeWire is not running (%s: %s); its cameras are listed once it starts",
+            kCameraLog.Info(
+                "PipeWire is not running (%s: %s); its cameras are listed once it starts",
                 socket->Full().c_str(), std::strerror(first.error));
         }
         return new PipeWireCameras(std::move(state));

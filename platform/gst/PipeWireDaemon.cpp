@@ -176,13 +176,13 @@ void PipeWireDaemonWatch::State::Run() {
                        .count()));
         if (::poll(watched, 2, timeout) < 0) {
             if (errno == EINTR) continue;
-            Log("PipeWire is no longer followed: %s", std::strerror(errno));
+            kCameraLog.Warning("PipeWire is no longer followed: %s", std::strerror(errno));
             return;
         }
 
         bool tryNow = false;
         if (connection.IsValid() && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
-            Log("PipeWire hung up");
+            kCameraLog.Info("PipeWire hung up");
             handlers.lost();
             connection = UniqueFd();
             pause = Clock::now() - connectedAt >= kSteadyConnection
@@ -201,7 +201,7 @@ void PipeWireDaemonWatch::State::Run() {
         if (!tryNow || connection.IsValid()) continue;
         const int error = tryToConnect();
         if (error == 0)
-            Log("connected to PipeWire");
+            STILLFRAME_TRACE("connected to PipeWire");
         else if ((error == ECONNREFUSED || error == EAGAIN) && refusedTries++ < kRefusedTries)
             retryAt = Clock::now() + kRefusedPause;
     }

@@ -91,7 +91,8 @@ std::unique_ptr<CaptureSource> MakePipeWireSource(const std::string& cameraName,
                  streamProperties.get(), "always-copy", TRUE, nullptr);
     GstElement* filter = AddElement(bin.get(), "capsfilter");
     if (!gst_element_link(source, filter)) return nullptr;
-    Log("%s is reached through PipeWire (node %s)", cameraName.c_str(), target.c_str());
+    STILLFRAME_TRACE("%s is reached through PipeWire (node %s)", cameraName.c_str(),
+                     target.c_str());
     return std::make_unique<PipeWireSource>(cameraName, node, v4l2Node, std::move(bin), source,
                                             filter);
 }

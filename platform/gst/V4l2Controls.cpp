@@ -36,7 +36,9 @@ std::string NormaliseControlName(const std::string& name) {
 
 V4l2Device::V4l2Device(const std::string& node) : node_(node) {
     fd_ = ::open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) Log("cannot open %s for its controls: %s", node.c_str(), std::strerror(errno));
+    if (fd_ < 0)
+        kCameraLog.Warning("cannot open %s for its controls: %s", node.c_str(),
+                           std::strerror(errno));
 }
 
 V4l2Device::~V4l2Device() {
@@ -104,8 +106,8 @@ std::vector<V4l2Control> V4l2Device::Controls(const std::vector<std::uint32_t>& 
 bool V4l2Device::Set(std::uint32_t id, int value) const {
     v4l2_control control{id, value};
     if (fd_ >= 0 && Ioctl(fd_, VIDIOC_S_CTRL, &control) == 0) return true;
-    Log("%s refused the value %d for control 0x%08x: %s", node_.c_str(), value, id,
-        std::strerror(errno));
+    kCameraLog.Warning("%s refused the value %d for control 0x%08x: %s", node_.c_str(), value, id,
+                       std::strerror(errno));
     return false;
 }
 

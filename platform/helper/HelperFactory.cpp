@@ -15,13 +15,15 @@ std::shared_ptr<Object> Create(const std::function<std::shared_ptr<Object>()>& c
                                const char* what) {
     std::shared_ptr<Object> object = create ? create() : nullptr;
     if (!object)
-        throw QuartzTypeLib::ComError(static_cast<QuartzTypeLib::HRESULT>(0x80040154), "Helper",
+        throw QuartzTypeLib::ComError(QuartzTypeLib::REGDB_E_CLASSNOTREG, "Helper",
                                       std::string("The helper component cannot create ") + what);
     return object;
 }
 }  // namespace
 
-void InstallHelperFactory(HelperFactory factory) { Installed() = std::move(factory); }
+void InstallHelperFactory(HelperFactory factory) {
+    Installed() = std::move(factory);
+}
 
 std::shared_ptr<DeviceEnumerator> CreateDeviceEnumerator() {
     return Create(Installed().createDeviceEnumerator, "DeviceEnumerator");

@@ -3,6 +3,8 @@
 #include <new>
 #include <optional>
 
+#include "platform/ole/InjectedFailures.h"
+
 namespace ole {
 
 const GUID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -10,11 +12,6 @@ const GUID IID_IPictureDisp = {
     0x7BF80981, 0xBF32, 0x101A, {0x8B, 0xBB, 0x00, 0xAA, 0x00, 0x30, 0x0C, 0xAB}};
 
 namespace {
-
-std::optional<HRESULT>& InjectedFailure() {
-    static std::optional<HRESULT> failure;
-    return failure;
-}
 
 class Picture : public IPictureDisp {
 public:
@@ -58,11 +55,7 @@ bool ReadHex(const std::u16string& text, std::size_t at, int digits, std::uint64
 HRESULT OleCreatePictureIndirect(const PICTDESC& desc, const GUID& riid, bool own,
                                  std::shared_ptr<IPictureDisp>& picture) {
     picture.reset();
-    if (auto& failure = InjectedFailure(); failure) {
-        HRESULT result = *failure;
-        failure.reset();
-        return result;
-    }
+    if (std::optional<HRESULT> failure = InjectedPictureFailure()) return *failure;
     if (desc.cbSizeofstruct != sizeof(PICTDESC) || desc.picType != PICTYPE_BITMAP)
         return E_INVALIDARG;
     gdi::DibSectionInfo info;
@@ -96,10 +89,6 @@ HRESULT CLSIDFromString(const std::u16string& text, GUID& guid) {
     }
     guid = parsed;
     return S_OK;
-}
-
-void FailNextPictureCreation(HRESULT result) {
-    InjectedFailure() = result;
 }
 
 }  // namespace ole

@@ -7,17 +7,12 @@
 #include <string>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/toolkit/HResult.h"
 
 namespace ole {
 
-using HRESULT = std::int32_t;
+using namespace hresult;
 using OLE_HANDLE = std::int32_t;
-
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-constexpr HRESULT CO_E_CLASSSTRING = static_cast<HRESULT>(0x800401F3);
 
 struct GUID {
     std::uint32_t Data1;
@@ -55,8 +50,5 @@ HRESULT OleCreatePictureIndirect(const PICTDESC& desc, const GUID& riid, bool ow
 
 // Parses "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"; S_OK or CO_E_CLASSSTRING.
 HRESULT CLSIDFromString(const std::u16string& text, GUID& guid);
-
-// Test seam: the next OleCreatePictureIndirect fails with `result` and makes no picture.
-void FailNextPictureCreation(HRESULT result);
 
 }  // namespace ole

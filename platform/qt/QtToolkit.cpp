@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "platform/toolkit/Logging.h"
+
 namespace qtplatform {
 
 namespace {
@@ -27,10 +29,7 @@ double LogicalDpi(bool horizontal) {
 
 void QtToolkit::MessageBox(const std::string& text, toolkit::MessageIcon icon) {
     // What the user was told stays readable in the terminal after the box is closed.
-    std::string oneLine = text;
-    for (std::size_t at; (at = oneLine.find("\r\n")) != std::string::npos;)
-        oneLine.replace(at, 2, " ");
-    std::fprintf(stderr, "stillframe: message: %s\n", oneLine.c_str());
+    logging::Logger(logging::Area::Ui, "message").Info("%s", text.c_str());
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(toolkit::kApplicationTitle);
     // Messages keep CR LF line ends; Qt lays out plain text by LF alone.

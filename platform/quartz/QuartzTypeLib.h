@@ -11,22 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolkit/HResult.h"
 #include "platform/toolkit/PlatformError.h"
 #include "platform/toolkit/Toolkit.h"
 
 namespace QuartzTypeLib {
 
-using HRESULT = std::int32_t;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
-constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
-constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-constexpr HRESULT VFW_E_NOT_CONNECTED = static_cast<HRESULT>(0x80040209);
-constexpr HRESULT VFW_E_CANNOT_CONNECT = static_cast<HRESULT>(0x80040217);
-constexpr HRESULT VFW_E_ALREADY_CONNECTED = static_cast<HRESULT>(0x80040204);
-constexpr HRESULT VFW_E_NO_ACCEPTABLE_TYPES = static_cast<HRESULT>(0x80040207);
+using namespace hresult;
 
 // Graph states as GetState reports them.
 enum FilterState : std::int32_t { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
@@ -36,7 +27,6 @@ constexpr std::int32_t WS_BORDER = 0x00800000;
 constexpr std::int32_t WS_DLGFRAME = 0x00400000;
 constexpr std::int32_t WS_SYSMENU = 0x00080000;
 constexpr std::int32_t WS_THICKFRAME = 0x00040000;
-constexpr std::int32_t WS_CHILD = 0x40000000;
 constexpr std::int32_t WS_CLIPSIBLINGS = 0x04000000;
 constexpr std::int32_t WS_CLIPCHILDREN = 0x02000000;
 constexpr std::int32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;

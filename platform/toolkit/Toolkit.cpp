@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/toolkit/EventGuard.h"
+#include "platform/toolkit/Logging.h"
 
 namespace toolkit {
 
@@ -40,7 +41,7 @@ std::string DescribeFailure(const std::exception& failure) {
 }
 
 void ReportUnexpectedFailure(const std::exception& failure) {
-    std::fprintf(stderr, "stillframe: unexpected failure: %s\n", failure.what());
+    logging::Logger(logging::Area::Ui, "unexpected failure").Warning("%s", failure.what());
     Toolkit& toolkit = CurrentToolkit();
     toolkit.MessageBox(DescribeFailure(failure), MessageIcon::Critical);
     toolkit.EndProgram(1);

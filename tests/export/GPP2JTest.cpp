@@ -11,6 +11,7 @@
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "tests/doubles/TempFolder.h"
 #include "tests/platform/TestDib.h"
+#include "tests/seams/PlatformFaults.h"
 
 namespace {
 
@@ -222,6 +223,56 @@ TEST_F(JpegWriter, EveryFailureAnswersFalseAndLeavesTheFolderAsItWas) {
     // And with nothing in the way the same writer saves.
     EXPECT_TRUE(writer.JpegSaveFromPicture(frame.picture, 100, existing));
     EXPECT_EQ(Slurp(existing).substr(0, 2), "\xFF\xD8");
+}
+
+// Each false is logged once by the writer, with its cause; the encoder adds what only it knows.
+TEST_F(JpegWriter, EveryFalseIsLoggedOnceWithItsCause) {
+    Frame frame = MakeFrame(8, 8);
+    GPP2J writer;
+    gdiplus::FailNextStartup(gdiplus::GenericError);
+    GPP2J unstarted;
+    const struct {
+        const char* name;
+        std::function<bool()> save;
+        const char* cause;
+        const char* encoderCause;  // nullptr: the encoder says nothing
+    } cases[] = {
+        {"no start", [&] { return unstarted.JpegSaveFromPicture(frame.picture, 70, "a.jpg"); },
+         "GDI+ did not start", nullptr},
+        {"no picture", [&] { return writer.JpegSaveFromPicture(nullptr, 70, "a.jpg"); },
+         "there is no picture", nullptr},
+        {"a quality above 100",
+         [&] { return writer.JpegSaveFromPicture(frame.picture, 101, "a.jpg"); },
+         "GdipSaveImageToFile failed with GDI+ status 2", nullptr},
+        {"a name that is not UTF-8",
+         [&] { return writer.JpegSaveFromPicture(frame.picture, 70, "bad\xC3(.jpg"); },
+         "Invalid procedure call or argument", nullptr},
+        {"a folder that does not exist",
+         [&] {
+             return writer.JpegSaveFromPicture(frame.picture, 70, folder_.File("missing/a.jpg"));
+         },
+         "GdipSaveImageToFile failed with GDI+ status 10", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.save());
+        const std::string logged = ::testing::internal::GetCapturedStderr();
+        std::istringstream lines(logged);
+        int writerLines = 0, encoderLines = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("stillframe: GPP2J: ", 0) == 0) {
+                ++writerLines;
+                EXPECT_NE(line.find(c.cause), std::string::npos) << line;
+            } else if (line.rfind("stillframe: GDI+: ", 0) == 0) {
+                ++encoderLines;
+                EXPECT_TRUE(c.encoderCause && line.find(c.encoderCause) != std::string::npos)
+                    << line;
+            }
+        }
+        EXPECT_EQ(writerLines, 1) << logged;
+        EXPECT_EQ(encoderLines, c.encoderCause ? 1 : 0) << logged;
+    }
 }
 
 TEST(SharedJpegWriter, IsCreatedOnFirstUseAndKept) {

@@ -2,11 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -166,68 +163,19 @@ std::vector<std::string> EnvironmentWithFake() {
 }
 
 StreamingProcess::StreamingProcess(const std::string& id)
-    : id_(id), log_(FakeCameras::Node(id) + ".streamer.log") {
-    std::vector<std::string> arguments = {
-        FAKECAM_GST_LAUNCH, "-q", "v4l2src", "device=" + FakeCameras::Node(id), "!", "fakesink"};
-    std::vector<std::string> environment = EnvironmentWithFake();
-
-    std::vector<char*> argv, envp;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error) {
-        errno = error;
-        pid_ = -1;
-        Fail(std::string("cannot start ") + argv[0]);
-    }
-}
-
-StreamingProcess::~StreamingProcess() {
-    Stop();
-}
+    : id_(id),
+      process_(
+          {FAKECAM_GST_LAUNCH, "-q", "v4l2src", "device=" + FakeCameras::Node(id), "!", "fakesink"},
+          EnvironmentWithFake(), FakeCameras::Node(id) + ".streamer.log") {}
 
 bool StreamingProcess::WaitUntilStreaming(int timeoutMs) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
-        if (pid_ < 0 || waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
-            return false;
-        }
+        if (!process_.Running()) return false;
         if (FakeCameras::IsBusy(id_)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
-}
-
-void StreamingProcess::Stop() {
-    if (pid_ < 0) return;
-    kill(pid_, SIGTERM);
-    for (int waited = 0; waited < 500; ++waited) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-}
-
-std::string StreamingProcess::Output() const {
-    std::ifstream in(log_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace fakecam

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 namespace fakecam {
 
 class FakeCameras {
@@ -56,23 +58,19 @@ std::vector<std::string> EnvironmentWithFake();
 class StreamingProcess {
 public:
     explicit StreamingProcess(const std::string& id);
-    ~StreamingProcess();
-    StreamingProcess(const StreamingProcess&) = delete;
-    StreamingProcess& operator=(const StreamingProcess&) = delete;
 
     // Waits until the process holds the camera (FakeCameras::IsBusy); false after `timeoutMs`
     // or if the process ended.
     bool WaitUntilStreaming(int timeoutMs = 10000);
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return process_.Pid(); }
     // Terminates the process and waits for it; the camera is free again afterwards.
-    void Stop();
+    void Stop() { process_.Stop(); }
     // What the process printed, for failure messages.
-    std::string Output() const;
+    std::string Output() const { return process_.Output(); }
 
 private:
     std::string id_;
-    std::string log_;
-    pid_t pid_ = -1;
+    testsupport::ChildProcess process_;
 };
 
 }  // namespace fakecam

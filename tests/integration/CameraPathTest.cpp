@@ -16,7 +16,6 @@
 #include "export/GPP2J.h"
 #include "platform/gst/CameraControls.h"
 #include "platform/gst/CameraDevices.h"
-#include "platform/gst/CameraSettings.h"
 #include "platform/gst/GraphObjects.h"
 #include "platform/gst/GstFilgraph.h"
 #include "platform/gst/V4l2Controls.h"
@@ -26,6 +25,8 @@
 #include "tests/fakecam/FakeCameras.h"
 #include "tests/fakecam/fakecam_pattern.h"
 #include "tests/integration/GraphTestSupport.h"
+#include "tests/integration/LivePreview.h"
+#include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
 using fakecam::FakeCameras;
@@ -56,23 +57,6 @@ bool Listed(const std::string& name) {
     return false;
 }
 
-// Whether a decoded colour matches the fake's picture at (x, y) of some frame, away from the
-// marker and the counter.
-bool MatchesBackground(const QImage& image, int x, int y) {
-    QRgb pixel = image.pixel(x, y);
-    fakecam_rgb expected = fakecam_background(image.width(), image.height(), x, y);
-    return fakecam_close(expected, qRed(pixel), qGreen(pixel), qBlue(pixel));
-}
-
-// The four quadrants, sampled at their centres.
-bool ShowsQuadrants(const QImage& image) {
-    if (image.isNull()) return false;
-    const int w = image.width(), h = image.height();
-    for (auto [fx, fy] : {std::pair{0.25, 0.2}, {0.75, 0.2}, {0.25, 0.8}, {0.75, 0.8}})
-        if (!MatchesBackground(image, int(w * fx), int(h * fy))) return false;
-    return true;
-}
-
 // The left edge of the white marker on the frame's middle row, or -1.
 int MarkerX(const QImage& image) {
     const int y = image.height() / 2;
@@ -83,27 +67,10 @@ int MarkerX(const QImage& image) {
     return -1;
 }
 
-// A JPEG file decoded by libjpeg-turbo's own djpeg, not by our writer's library calls.
-QImage DecodeWithDjpeg(const std::string& jpeg) {
-    const std::string ppm = jpeg + ".ppm";
-    const std::string command = "djpeg -outfile '" + ppm + "' '" + jpeg + "'";
-    if (std::system(command.c_str()) != 0) return {};
-    QImage image(QString::fromStdString(ppm));
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
-class CameraPath : public ::testing::Test {
+class CameraPath : public LivePreview {
 protected:
-    void SetUp() override {
-        InstallBackend();
-        preview = std::make_unique<DSPreview>();
-        preview->ReadProperties(toolkit::PropertyBag{});
-        preview->show();
-        QObject::connect(preview.get(), &DSPreview::GraphError,
-                         [this](int code, const QString&) { graphErrors.push_back(code); });
-    }
     void TearDown() override {
-        preview.reset();
+        LivePreview::TearDown();
         FakeCameras::RemoveAll();
         // The device monitor notices the removal on its own thread; let it settle.
         WaitFor([] { return gstplatform::AvailableCameras().size() == 1; });
@@ -117,18 +84,6 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Listed(name); }, 60000)) << name << " was not listed";
         return node;
     }
-
-    QImage Picture() { return CurrentImage(*QueryInterface<IBasicVideo2>(Graph())); }
-    std::shared_ptr<IMediaControl> Graph() {
-        return std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter())
-            ->Graph();
-    }
-    QImage Shown() {
-        return preview->grab().toImage().copy(1, 1, preview->width() - 2, preview->height() - 2);
-    }
-
-    std::unique_ptr<DSPreview> preview;
-    std::vector<int> graphErrors;
 };
 
 struct PictureCase {
@@ -271,14 +226,13 @@ TEST_F(CameraPath, StartAndStopCyclesLeaveNoDeviceOpen) {
 }
 
 TEST_F(CameraPath, ACameraThatSendsNothingIsReportedAfterTheLimit) {
-    gstplatform::GstFilgraph::SetNoPictureLimitForTests(std::chrono::milliseconds(800));
+    gstplatform::ScopedNoPictureLimit limit(std::chrono::milliseconds(800));
     Plug("cam", std::string(kYuyvCamera) + "\nfail=silent", "USB Camera");
     preview->SetStartWaitLimit(std::chrono::milliseconds(200));
 
     EXPECT_TRUE(preview->StartCamera("USB Camera")) << "no failure yet: it may be slow";
     ASSERT_TRUE(WaitFor([&] { return !graphErrors.empty(); }));
     EXPECT_EQ(preview->Failure().cause, FailureCause::NoPicture);
-    gstplatform::GstFilgraph::SetNoPictureLimitForTests(gstplatform::GstFilgraph::kNoPictureLimit);
 }
 
 TEST_F(CameraPath, DamagedFramesAreSkippedAndLoggedAtMostOnceASecond) {
@@ -326,13 +280,12 @@ TEST_F(CameraPath, ACameraWithoutFrameIntervalsOffersCommonRates) {
 TEST_F(CameraPath, RememberedControlsSetTheAutomaticModeFirst) {
     const std::string node = Plug("cam", kYuyvCamera, "USB Camera");
     // The fake, like a real camera, refuses a manual exposure while automatic exposure is on.
-    ASSERT_TRUE(gstplatform::CameraSettings::RememberControls(
-        "USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL},
-                       {"exposure_time_absolute", 300},
-                       {"white_balance_automatic", 0},
-                       {"white_balance_temperature", 3000},
-                       {"focus_absolute", 120},
-                       {"focus_automatic_continuous", 0}}));
+    ASSERT_TRUE(Profiles().RememberControls("USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL},
+                                                           {"exposure_time_absolute", 300},
+                                                           {"white_balance_automatic", 0},
+                                                           {"white_balance_temperature", 3000},
+                                                           {"focus_absolute", 120},
+                                                           {"focus_automatic_continuous", 0}}));
     ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;
 
     gstplatform::V4l2Device device(node);

@@ -14,6 +14,8 @@
 
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/QtToolkit.h"
+#include "preview/GraphBuilder.h"
+#include "tests/fakecam/fakecam_pattern.h"
 
 namespace graphtest {
 
@@ -35,12 +37,23 @@ int CountEntries(const char* folder) {
 }
 }  // namespace
 
+namespace {
+std::shared_ptr<gstplatform::CameraProfiles> installedProfiles;
+}  // namespace
+
 void InstallBackend() {
-    // Remembered camera settings go to a folder of this run, never the user's.
-    static QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    // Remembered camera settings go to a folder of this run, never the user's; each install
+    // starts with a file of its own.
+    static QTemporaryDir folder;
+    static int installs = 0;
+    installedProfiles = std::make_shared<gstplatform::CameraProfiles>(
+        (folder.path() + QStringLiteral("/cameras-%1.ini").arg(++installs)).toStdString());
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
-    gstplatform::InstallGstBackend();
+    gstplatform::InstallGstBackend(installedProfiles);
+}
+
+gstplatform::CameraProfiles& Profiles() {
+    return *installedProfiles;
 }
 
 std::shared_ptr<IRegFilterInfo> FindRegistered(IMediaControl& graph, const std::string& name) {
@@ -55,27 +68,64 @@ std::shared_ptr<IPinInfo> FindPin(IFilterInfo& filter, const std::string& name) 
     return nullptr;
 }
 
+namespace {
+
+// The graph as the builder sees it, keeping each filter it adds, in order.
+class RecordingGraph : public IMediaControl {
+public:
+    explicit RecordingGraph(std::shared_ptr<IMediaControl> graph) : graph_(std::move(graph)) {}
+
+    void Run() override { graph_->Run(); }
+    void Pause() override { graph_->Pause(); }
+    void Stop() override { graph_->Stop(); }
+    std::int32_t GetState(std::int32_t timeoutMs) override { return graph_->GetState(timeoutMs); }
+    std::vector<std::shared_ptr<IRegFilterInfo>> RegFilterCollection() override {
+        std::vector<std::shared_ptr<IRegFilterInfo>> collection;
+        for (auto& registered : graph_->RegFilterCollection())
+            collection.push_back(std::make_shared<Registered>(registered, added));
+        return collection;
+    }
+
+    std::vector<std::shared_ptr<IFilterInfo>> added;
+
+private:
+    class Registered : public IRegFilterInfo {
+    public:
+        Registered(std::shared_ptr<IRegFilterInfo> registered,
+                   std::vector<std::shared_ptr<IFilterInfo>>& added)
+            : registered_(std::move(registered)), added_(added) {}
+        std::string Name() override { return registered_->Name(); }
+        std::shared_ptr<IFilterInfo> Filter() override {
+            added_.push_back(registered_->Filter());
+            return added_.back();
+        }
+
+    private:
+        std::shared_ptr<IRegFilterInfo> registered_;
+        std::vector<std::shared_ptr<IFilterInfo>>& added_;
+    };
+
+    std::shared_ptr<IMediaControl> graph_;
+};
+
+}  // namespace
+
 Chain BuildChain(const std::string& camera,
                  const std::function<void(const std::shared_ptr<IPinInfo>&)>& betweenConnects) {
     Chain chain;
     chain.graph = CreateFilgraphManager();
-    auto add = [&](const std::string& name) {
-        auto registered = FindRegistered(*chain.graph, name);
-        if (!registered) throw std::runtime_error("not registered: " + name);
-        return registered->Filter();
-    };
-    chain.camera = add(camera);
-    chain.decompressor = add("AVI Decompressor");
-    chain.converter = add("Color Space Converter");
-    chain.renderer = add("Video Renderer");
+    auto recording = std::make_shared<RecordingGraph>(chain.graph);
+    std::shared_ptr<IFilterInfo> captureFilter;
+    std::int16_t result =
+        preview::BuildGraph(recording, camera + preview::kFilterChainAfterCamera,
+                            preview::kConnections, captureFilter, betweenConnects);
+    if (result != preview::kGraphComplete || recording->added.size() != 4)
+        throw std::runtime_error("the graph builder stopped at " + std::to_string(result));
+    chain.camera = captureFilter;
+    chain.decompressor = recording->added[1];
+    chain.converter = recording->added[2];
+    chain.renderer = recording->added[3];
     chain.capture = FindPin(*chain.camera, "Capture");
-    auto xformIn = FindPin(*chain.decompressor, "XForm In");
-    chain.capture->ConnectDirect(xformIn);
-    if (betweenConnects) betweenConnects(chain.capture);
-    chain.capture->Disconnect();
-    chain.capture->ConnectDirect(xformIn);
-    FindPin(*chain.decompressor, "XForm Out")->ConnectDirect(FindPin(*chain.converter, "Input"));
-    FindPin(*chain.converter, "XForm Out")->ConnectDirect(FindPin(*chain.renderer, "VMR Input0"));
     return chain;
 }
 
@@ -130,6 +180,24 @@ bool ShowsBars(const QImage& picture) {
     int y = picture.height() / 4, bar = picture.width() / 7;
     return IsLightGrey(picture.pixel(bar / 2, y)) && IsYellow(picture.pixel(bar + bar / 2, y)) &&
            IsCyan(picture.pixel(2 * bar + bar / 2, y));
+}
+
+bool ShowsQuadrants(const QImage& picture) {
+    if (picture.isNull()) return false;
+    for (auto [fx, fy] : {std::pair{0.25, 0.2}, {0.75, 0.2}, {0.25, 0.8}, {0.75, 0.8}}) {
+        const int x = int(picture.width() * fx), y = int(picture.height() * fy);
+        const QRgb pixel = picture.pixel(x, y);
+        if (!fakecam_close(fakecam_background(picture.width(), picture.height(), x, y), qRed(pixel),
+                           qGreen(pixel), qBlue(pixel)))
+            return false;
+    }
+    return true;
+}
+
+QImage DecodeWithDjpeg(const std::string& jpeg) {
+    const std::string ppm = jpeg + ".ppm";
+    if (std::system(("djpeg -outfile '" + ppm + "' '" + jpeg + "'").c_str()) != 0) return {};
+    return QImage(QString::fromStdString(ppm)).convertToFormat(QImage::Format_RGB32);
 }
 
 int OpenFileCount() {

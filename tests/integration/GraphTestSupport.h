@@ -9,17 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/gst/CameraProfiles.h"
+#include "platform/helper/Helper.h"
 #include "platform/quartz/QuartzTypeLib.h"
 
 namespace graphtest {
 
 using namespace QuartzTypeLib;
 
-constexpr const char* kTestCamera = "Test Pattern Camera";
+constexpr const char* kTestCamera = Helper::kTestPatternCameraName;
 
 // Installs the GStreamer backend and the Qt toolkit (again: other tests may have installed
-// doubles in this program), with XDG_CONFIG_HOME in a temporary folder of this run.
+// doubles in this program), with an empty camera profile store in a temporary folder of this run.
 void InstallBackend();
+// The profile store the backend was last installed with.
+gstplatform::CameraProfiles& Profiles();
 
 struct Chain {
     std::shared_ptr<IMediaControl> graph;
@@ -30,9 +34,11 @@ struct Chain {
 std::shared_ptr<IRegFilterInfo> FindRegistered(IMediaControl& graph, const std::string& name);
 std::shared_ptr<IPinInfo> FindPin(IFilterInfo& filter, const std::string& name);
 
-// Adds the camera, "AVI Decompressor", "Color Space Converter" and "Video Renderer", connects
-// "Capture"->"XForm In", "XForm Out"->"Input", "XForm Out"->"VMR Input0"; after the first
-// connection it calls `betweenConnects` with the capture pin, then disconnects and reconnects it.
+// Builds the preview control's graph for `camera` with the program's graph builder: the camera,
+// "AVI Decompressor", "Color Space Converter" and "Video Renderer", connected "Capture"->
+// "XForm In", "XForm Out"->"Input", "XForm Out"->"VMR Input0"; after the first connection it
+// calls `betweenConnects` with the capture pin, then disconnects and reconnects it. Throws
+// std::runtime_error when the builder does not complete the graph.
 Chain BuildChain(const std::string& camera = kTestCamera,
                  const std::function<void(const std::shared_ptr<IPinInfo>&)>& betweenConnects = {});
 
@@ -51,6 +57,13 @@ bool IsCyan(QRgb pixel);
 bool IsDarkBlue(QRgb pixel);  // the lower band's leftmost block
 // The leftmost bar is light grey and the next two yellow and cyan (sampled in the upper half).
 bool ShowsBars(const QImage& picture);
+// The fake USB camera's picture: its four coloured quadrants, sampled away from the marker and
+// the counter.
+bool ShowsQuadrants(const QImage& picture);
+
+// A JPEG file decoded by libjpeg-turbo's own djpeg, not by our writer's library calls; a null
+// image when djpeg fails.
+QImage DecodeWithDjpeg(const std::string& jpeg);
 
 int OpenFileCount();
 int ThreadCount();

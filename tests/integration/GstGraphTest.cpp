@@ -8,8 +8,8 @@
 
 #include "platform/gst/CaptureFormats.h"
 #include "platform/gst/GstFilgraph.h"
-#include "platform/gst/GstTesting.h"
 #include "tests/integration/GraphTestSupport.h"
+#include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
 
@@ -26,6 +26,34 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return gstplatform::HasFrame(chain.graph); }));
     }
 };
+
+// The backend's own traces go to GStreamer's debug log, category "stillframe", not to ours.
+TEST_F(GstGraph, TheBackendTracesInGStreamersDebugLog) {
+    struct Traced {
+        std::vector<std::string> lines;
+        static void Collect(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar*,
+                            gint, GObject*, GstDebugMessage* message, gpointer self) {
+            if (std::string(gst_debug_category_get_name(category)) == "stillframe")
+                static_cast<Traced*>(self)->lines.emplace_back(gst_debug_message_get(message));
+        }
+    } traced;
+    const gboolean wasActive = gst_debug_is_active();
+    gst_debug_set_active(TRUE);
+    gst_debug_set_threshold_for_name("stillframe", GST_LEVEL_INFO);
+    gst_debug_add_log_function(&Traced::Collect, &traced, nullptr);
+    StderrCapture log;
+    Chain chain = BuildChain();
+    const std::vector<std::string> logged = log.Restore();
+    gst_debug_remove_log_function(&Traced::Collect);
+    gst_debug_set_threshold_for_name("stillframe", GST_LEVEL_NONE);
+    gst_debug_set_active(wasActive);
+
+    const std::string expected = "Test Pattern Camera starts as 640 x 480, 30 fps, YUY2";
+    EXPECT_NE(std::find(traced.lines.begin(), traced.lines.end(), expected), traced.lines.end());
+    for (const std::string& line : logged)
+        EXPECT_FALSE(line.rfind("stillframe: ", 0) == 0 && line.find("starts as") != line.npos)
+            << line;
+}
 
 TEST_F(GstGraph, RunsTheTestCameraAndHandsOutUprightFrames) {
     Chain chain = BuildChain();
@@ -270,9 +298,11 @@ TEST_F(GstGraph, AnErrorReachesTheHandlerOnceAndANewGraphWorks) {
 }
 
 TEST_F(GstGraph, ReleasingGraphsLeavesNothingBehind) {
-    auto cycle = [] {
+    gstplatform::PipelineWatch pipelines;
+    auto cycle = [&pipelines] {
         QWidget owner;
         Chain chain = BuildChain();
+        ASSERT_TRUE(pipelines.Watch(chain.graph));
         auto window = QueryInterface<IVideoWindow>(chain.graph);
         window->SetOwner(toolkit::HandleOf(&owner));
         window->SetVisible(-1);
@@ -284,12 +314,11 @@ TEST_F(GstGraph, ReleasingGraphsLeavesNothingBehind) {
     };
     cycle();  // the first run loads plugins and starts GStreamer's own threads
     QCoreApplication::processEvents();
-    const int pipelines = gstplatform::LivePipelineCount();
     const int files = OpenFileCount();
     const int threads = ThreadCount();
     for (int i = 0; i < 20; ++i) cycle();
     QCoreApplication::processEvents();
-    EXPECT_EQ(gstplatform::LivePipelineCount(), pipelines);
+    EXPECT_EQ(pipelines.Alive(), 0);
     EXPECT_EQ(OpenFileCount(), files);
     // Streaming threads come from GLib's thread pool, which keeps up to two idle threads for
     // reuse; a leak would show as one more thread per graph.

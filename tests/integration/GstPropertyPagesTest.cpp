@@ -8,15 +8,13 @@
 #include <QFile>
 #include <QListWidget>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/gst/CameraSettings.h"
 #include "platform/gst/GraphObjects.h"
-#include "platform/gst/GstTesting.h"
 #include "platform/helper/Helper.h"
 #include "tests/integration/GraphTestSupport.h"
+#include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
 
@@ -26,8 +24,6 @@ class GstPropertyPages : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallBackend();
-        ASSERT_TRUE(configHome.isValid());
-        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
         owner.resize(400, 300);
         owner.show();
     }
@@ -54,7 +50,6 @@ protected:
         return qBlue(frame.pixel(10, frame.height() - 10));
     }
 
-    QTemporaryDir configHome;
     QWidget owner;
 };
 
@@ -79,7 +74,7 @@ TEST_F(GstPropertyPages, TheControlsPageAdjustsThePictureLiveAndRemembersOnOk) {
     EXPECT_EQ(controls, QStringList({"brightness", "contrast", "saturation", "hue"}));
     EXPECT_TRUE(brighterWhileOpen);
     EXPECT_DOUBLE_EQ(Brightness(chain), 0.6);
-    EXPECT_EQ(gstplatform::CameraSettings::RememberedControls(kTestCamera).at("brightness"), 600);
+    EXPECT_EQ(Profiles().RememberedControls(kTestCamera).at("brightness"), 600);
 }
 
 TEST_F(GstPropertyPages, CancelPutsTheOpeningValuesBackAndRemembersNothing) {
@@ -102,7 +97,7 @@ TEST_F(GstPropertyPages, CancelPutsTheOpeningValuesBackAndRemembersNothing) {
                      ->ColorBalanceElement(),
                  "hue", &hue, nullptr);
     EXPECT_DOUBLE_EQ(hue, 0.0);
-    EXPECT_TRUE(gstplatform::CameraSettings::RememberedControls(kTestCamera).empty());
+    EXPECT_TRUE(Profiles().RememberedControls(kTestCamera).empty());
 }
 
 TEST_F(GstPropertyPages, TheFormatPageSetsWhatThePinNegotiatesAndANewGraphRemembersIt) {
@@ -127,7 +122,7 @@ TEST_F(GstPropertyPages, TheFormatPageSetsWhatThePinNegotiatesAndANewGraphRememb
     EXPECT_EQ(CurrentImage(*video).width(), 320);
 
     // Remembered together with a control value: both come back in a new graph.
-    gstplatform::CameraSettings::RememberControls(kTestCamera, {{"saturation", -1000}});
+    Profiles().RememberControls(kTestCamera, {{"saturation", -1000}});
     chain = {};
     Chain next = BuildChain();
     EXPECT_EQ(QueryInterface<IBasicVideo2>(next.graph)->VideoWidth(), 320);
@@ -150,10 +145,9 @@ TEST_F(GstPropertyPages, ADamagedSettingsFileIsIgnored) {
         // Not a settings file at all.
         "\x01\xff[[[\n=\n\xfe",
     };
-    QDir().mkpath(configHome.path() + "/stillframe");
     for (const char* text : files) {
         SCOPED_TRACE(text);
-        QFile file(QString::fromStdString(gstplatform::CameraSettings::FilePath()));
+        QFile file(QString::fromStdString(Profiles().FilePath()));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
         file.close();
@@ -166,7 +160,7 @@ TEST_F(GstPropertyPages, ADamagedSettingsFileIsIgnored) {
 }
 
 TEST_F(GstPropertyPages, EveryCameraNameKeepsItsOwnEntry) {
-    namespace settings = gstplatform::CameraSettings;
+    gstplatform::CameraProfiles& settings = Profiles();
     const std::pair<const char*, const char*> cameras[] = {
         {"Cam", "640x480@30/1:YUY2"},
         {"Cam/1", "320x240@30/1:YUY2"},
@@ -176,10 +170,10 @@ TEST_F(GstPropertyPages, EveryCameraNameKeepsItsOwnEntry) {
         {"[Cam]=x", "800x600@30/1:YUY2"},
     };
     for (auto [camera, format] : cameras)
-        ASSERT_TRUE(settings::RememberFormat(camera, *gstplatform::VideoFormat::Parse(format)));
+        ASSERT_TRUE(settings.RememberFormat(camera, *gstplatform::VideoFormat::Parse(format)));
     for (auto [camera, format] : cameras)
-        EXPECT_EQ(settings::RememberedFormat(camera)->Serialize(), format) << camera;
-    EXPECT_FALSE(settings::RememberedFormat("cam"));
+        EXPECT_EQ(settings.RememberedFormat(camera)->Serialize(), format) << camera;
+    EXPECT_FALSE(settings.RememberedFormat("cam"));
 }
 
 TEST_F(GstPropertyPages, PagesRefuseWhatIsNotACamera) {

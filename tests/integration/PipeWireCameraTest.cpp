@@ -17,11 +17,9 @@
 #include "export/GPP2J.h"
 #include "platform/gst/CameraControls.h"
 #include "platform/gst/CameraDevices.h"
-#include "platform/gst/CameraSettings.h"
 #include "platform/gst/GraphObjects.h"
 #include "platform/gst/GstFilgraph.h"
 #include "platform/gst/GstInit.h"
-#include "platform/gst/GstTesting.h"
 #include "platform/gst/V4l2Controls.h"
 #include "platform/helper/Helper.h"
 #include "platform/toolkit/PropertyBag.h"
@@ -30,7 +28,9 @@
 #include "tests/fakecam/FakeCameras.h"
 #include "tests/fakecam/fakecam_pattern.h"
 #include "tests/integration/GraphTestSupport.h"
+#include "tests/integration/LivePreview.h"
 #include "tests/pipewire/PipeWireSession.h"
+#include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
 using fakecam::FakeCameras;
@@ -57,26 +57,6 @@ bool Listed(const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// A JPEG file decoded by libjpeg-turbo's own djpeg, not by our writer's library calls.
-QImage DecodeWithDjpeg(const std::string& jpeg) {
-    const std::string ppm = jpeg + ".ppm";
-    if (std::system(("djpeg -outfile '" + ppm + "' '" + jpeg + "'").c_str()) != 0) return {};
-    return QImage(QString::fromStdString(ppm)).convertToFormat(QImage::Format_RGB32);
-}
-
-// The fake USB camera's picture (four coloured quadrants), as opposed to the provider's bars.
-bool ShowsQuadrants(const QImage& image) {
-    if (image.isNull()) return false;
-    for (auto [fx, fy] : {std::pair{0.25, 0.2}, {0.75, 0.2}, {0.25, 0.8}, {0.75, 0.8}}) {
-        const int x = int(image.width() * fx), y = int(image.height() * fy);
-        const QRgb pixel = image.pixel(x, y);
-        if (!fakecam_close(fakecam_background(image.width(), image.height(), x, y), qRed(pixel),
-                           qGreen(pixel), qBlue(pixel)))
-            return false;
-    }
-    return true;
-}
-
 // Lets the event loop run for `ms`, so that whatever would follow has the time to.
 void Settle(int ms) {
     QElapsedTimer timer;
@@ -84,21 +64,16 @@ void Settle(int ms) {
     while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-class PipeWireCamera : public ::testing::Test {
+class PipeWireCamera : public LivePreview {
 protected:
     void SetUp() override {
         if (!pipewiretest::Installed()) GTEST_SKIP() << "pipewire or wireplumber is missing";
-        InstallBackend();
+        LivePreview::SetUp();
         ASSERT_TRUE(gstplatform::HasElement("pipewiresrc"));
         session = std::make_unique<PipeWireSession>();
-        preview = std::make_unique<DSPreview>();
-        preview->ReadProperties(toolkit::PropertyBag{});
-        preview->show();
-        QObject::connect(preview.get(), &DSPreview::GraphError,
-                         [this](int code, const QString&) { graphErrors.push_back(code); });
     }
     void TearDown() override {
-        preview.reset();
+        LivePreview::TearDown();
         cameras.clear();
         session.reset();
         FakeCameras::RemoveAll();
@@ -126,23 +101,8 @@ protected:
         return nodes;
     }
 
-    // The newest frame, a null image before the first one (a start may return before it).
-    QImage Picture() {
-        auto filter = std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter());
-        std::shared_ptr<IMediaControl> graph = filter->Graph();
-        if (!gstplatform::HasFrame(graph)) return {};
-        return CurrentImage(*QueryInterface<IBasicVideo2>(graph));
-    }
-    gstplatform::CaptureSource& Source() {
-        return *std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter())
-                    ->Instance()
-                    ->Source();
-    }
-
     std::unique_ptr<PipeWireSession> session;
     std::vector<std::unique_ptr<ProvidedCamera>> cameras;
-    std::unique_ptr<DSPreview> preview;
-    std::vector<int> graphErrors;
 };
 
 TEST_F(PipeWireCamera, IsListedStartsShowsItsPictureAndIsSnappedAndSaved) {
@@ -379,7 +339,7 @@ TEST_F(CameraSeenBothWays, ThroughPipeWireKeepsTheDevicesControlsAndRememberedVa
     fakecam::StreamingProcess other("cam");
     ASSERT_TRUE(other.WaitUntilStreaming()) << other.Output();
     // The fake, like a real camera, refuses a manual exposure while automatic exposure is on.
-    ASSERT_TRUE(gstplatform::CameraSettings::RememberControls(
+    ASSERT_TRUE(Profiles().RememberControls(
         "USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL}, {"exposure_time_absolute", 300}}));
 
     ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;

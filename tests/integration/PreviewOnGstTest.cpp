@@ -5,37 +5,24 @@
 
 #include "platform/gst/GraphObjects.h"
 #include "platform/gst/GstFilgraph.h"
-#include "platform/gst/GstTesting.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 #include "tests/integration/GraphTestSupport.h"
+#include "tests/integration/LivePreview.h"
+#include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
 
 namespace {
 
-class PreviewOnGst : public ::testing::Test {
+class PreviewOnGst : public LivePreview {
 protected:
-    void SetUp() override {
-        InstallBackend();
-        preview = std::make_unique<DSPreview>();
-        preview->ReadProperties(toolkit::PropertyBag{});
-        preview->show();
-    }
-
     bool Running() {
         return WaitFor([&] { return preview->State() == State_Running; });
     }
-
-    // The control's picture inside the video window's one-pixel frame.
-    QImage Inner() {
-        return preview->grab().toImage().copy(1, 1, preview->width() - 2, preview->height() - 2);
-    }
     bool ShowsBarsSoon() {
-        return WaitFor([&] { return ShowsBars(Inner()); });
+        return WaitFor([&] { return ShowsBars(Shown()); });
     }
-
-    std::unique_ptr<DSPreview> preview;
 };
 
 TEST_F(PreviewOnGst, StartsTheTestCameraByNameInAnyLetterCase) {
@@ -48,6 +35,29 @@ TEST_F(PreviewOnGst, StartsTheTestCameraByNameInAnyLetterCase) {
         EXPECT_TRUE(ShowsBarsSoon());
         preview->StopCamera();
         EXPECT_EQ(preview->State(), 0);
+    }
+}
+
+TEST_F(PreviewOnGst, ACameraStartsInItsRememberedFormatWhileItStillOffersIt) {
+    const struct {
+        const char* remembered;
+        int width;
+        double aspectRatio;
+    } cases[] = {
+        {"1280x720@30/1:YUY2", 1280, 0.5625},
+        {"320x240@30/1:MJPEG", 320, 0.75},
+        // Not offered: the camera's default.
+        {"1280x720@15/1:YUY2", 640, 0.75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        ASSERT_TRUE(
+            Profiles().RememberFormat(kTestCamera, *gstplatform::VideoFormat::Parse(c.remembered)));
+        ASSERT_TRUE(preview->StartCamera(kTestCamera)) << preview->Error;
+        EXPECT_EQ(Graph()->VideoWidth(), c.width);
+        EXPECT_DOUBLE_EQ(preview->AspectRatio(), c.aspectRatio);
+        EXPECT_TRUE(ShowsBarsSoon());
+        preview->StopCamera();
     }
 }
 
@@ -72,7 +82,7 @@ TEST_F(PreviewOnGst, AGraphFailureIsReportedOnceAndTheCameraStartsAgain) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], DSPreview::kGraphFailed);
     // The window still answers and keeps the last picture.
-    EXPECT_TRUE(ShowsBars(Inner()));
+    EXPECT_TRUE(ShowsBars(Shown()));
 
     preview->StopCamera();
     EXPECT_FALSE(preview->HasGraph());
@@ -86,8 +96,7 @@ TEST_F(PreviewOnGst, AStreamThatEndsIsAFailure) {
     QObject::connect(preview.get(), &DSPreview::GraphError,
                      [&](int code, const QString&) { failures.push_back(code); });
     ASSERT_TRUE(preview->StartCamera(kTestCamera));
-    auto filter = std::dynamic_pointer_cast<gstplatform::FilterInfo>(preview->CaptureFilter());
-    GstElement* pipeline = dynamic_cast<gstplatform::GstFilgraph&>(*filter->Graph()).Pipeline();
+    GstElement* pipeline = Graph()->Pipeline();
 
     gst_element_post_message(pipeline, gst_message_new_eos(GST_OBJECT(pipeline)));
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 namespace pipewiretest {
 
 // The private runtime folder of this process, where the daemon's socket appears. Programs it
@@ -27,25 +29,7 @@ const std::string& RuntimeDir();
 // Whether pipewire, wireplumber and gst-launch-1.0 with the PipeWire plugin are installed.
 bool Installed();
 
-// A child process with its output in a log file, stopped by its process id.
-class ChildProcess {
-public:
-    ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment,
-                 std::string log);
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    pid_t Pid() const { return pid_; }
-    bool Running();
-    // SIGTERM, then SIGKILL after 5 s; waits for the process either way.
-    void Stop();
-    std::string Output() const;
-
-private:
-    pid_t pid_ = -1;
-    std::string log_;
-};
+using testsupport::ChildProcess;
 
 // The daemon and the session manager, running from construction until Stop or destruction.
 class PipeWireSession {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "tests/doubles/TempFolder.h"
 #include "tests/platform/TestDib.h"
+#include "tests/seams/PlatformFaults.h"
 
 namespace {
 
@@ -353,6 +355,39 @@ TEST_F(GdiPlusStarted, WithoutParametersTheQualityIs75) {
               0);
     EXPECT_EQ(Slurp(folder_.File("default.jpg")), Slurp(folder_.File("reference.jpg")));
     gdi::DeleteObject(dib);
+}
+
+TEST_F(GdiPlusStarted, AFailedSaveLogsItsCause) {
+    namespace fs = std::filesystem;
+    const std::string readOnly = folder_.File("read-only.jpg");
+    std::ofstream(readOnly) << "old";
+    fs::permissions(readOnly, fs::perms::owner_read);
+    const struct {
+        const char* name;
+        gdi::BITMAPINFOHEADER header;
+        std::string path;
+        Status expected;
+        const char* cause;
+    } cases[] = {
+        {"a folder that does not exist", Header(8, 8, 32), folder_.File("missing/shot.jpg"),
+         FileNotFound, "No such file or directory"},
+        {"a read-only file", Header(8, 8, 32), readOnly, AccessDenied, "Permission denied"},
+        // libjpeg's own refusal, in its own words.
+        {"wider than JPEG allows", Header(65501, 1, 32), folder_.File("wide.jpg"), Win32Error,
+         "Maximum supported image dimension is 65500 pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdi::HBITMAP dib = MakeDib(c.header, {}, {});
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Save(dib, c.path, nullptr), c.expected);
+        const std::string logged = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(logged.rfind("stillframe: GDI+: ", 0), 0u) << logged;
+        EXPECT_NE(logged.find(c.path), std::string::npos) << logged;
+        EXPECT_NE(logged.find(c.cause), std::string::npos) << logged;
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+        gdi::DeleteObject(dib);
+    }
 }
 
 TEST_F(GdiPlusStarted, ASaveReplacesWhatIsThereOnlyByWayOfACompleteFile) {

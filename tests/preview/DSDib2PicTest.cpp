@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "preview/DSDib2Pic.h"
+#include "tests/seams/PlatformFaults.h"
 
 namespace {
 

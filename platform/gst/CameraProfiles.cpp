@@ -1,11 +1,11 @@
-#include "platform/gst/CameraSettings.h"
+#include "platform/gst/CameraProfiles.h"
 
 #include <QSettings>
 #include <QStandardPaths>
 
 #include "platform/gst/GstLog.h"
 
-namespace gstplatform::CameraSettings {
+namespace gstplatform {
 
 namespace {
 
@@ -29,46 +29,48 @@ QString GroupOf(const std::string& camera) {
     return group;
 }
 
-QString FileName() {
-    return QString::fromStdString(FilePath());
-}
-
 // False (and a log line) for a file QSettings cannot read; its values are then ignored.
 bool Readable(const QSettings& settings) {
     if (settings.status() == QSettings::NoError) return true;
-    Log("the camera settings file %s is damaged; its values are ignored", FilePath().c_str());
+    kSettingsLog.Warning("the camera settings file %s is damaged; its values are ignored",
+                         settings.fileName().toUtf8().constData());
     return false;
 }
 
 bool Written(QSettings& settings) {
     settings.sync();
     if (settings.status() == QSettings::NoError) return true;
-    Log("could not write the camera settings to %s", FilePath().c_str());
+    kSettingsLog.Warning("could not write the camera settings to %s",
+                         settings.fileName().toUtf8().constData());
     return false;
 }
 
 }  // namespace
 
-std::string FilePath() {
+std::shared_ptr<CameraProfiles> CameraProfiles::OfUser() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return (folder + "/stillframe/cameras.ini").toStdString();
+    return std::make_shared<CameraProfiles>((folder + "/stillframe/cameras.ini").toStdString());
 }
 
-std::optional<VideoFormat> RememberedFormat(const std::string& camera) {
-    QSettings settings(FileName(), QSettings::IniFormat);
+CameraProfile CameraProfiles::Read(const std::string& camera) const {
+    return {RememberedFormat(camera), RememberedControls(camera)};
+}
+
+std::optional<VideoFormat> CameraProfiles::RememberedFormat(const std::string& camera) const {
+    QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
     if (!Readable(settings)) return std::nullopt;
     settings.beginGroup(GroupOf(camera));
     if (!settings.contains(kFormatKey)) return std::nullopt;
     std::string text = settings.value(kFormatKey).toString().toStdString();
     std::optional<VideoFormat> format = VideoFormat::Parse(text);
     if (!format)
-        Log("ignoring the remembered format \"%s\" of %s in %s", text.c_str(), camera.c_str(),
-            FilePath().c_str());
+        kSettingsLog.Warning("ignoring the remembered format \"%s\" of %s in %s", text.c_str(),
+                             camera.c_str(), filePath_.c_str());
     return format;
 }
 
-std::map<std::string, int> RememberedControls(const std::string& camera) {
-    QSettings settings(FileName(), QSettings::IniFormat);
+std::map<std::string, int> CameraProfiles::RememberedControls(const std::string& camera) const {
+    QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
     std::map<std::string, int> controls;
     if (!Readable(settings)) return controls;
     settings.beginGroup(GroupOf(camera));
@@ -79,22 +81,23 @@ std::map<std::string, int> RememberedControls(const std::string& camera) {
         if (number)
             controls[key.toStdString()] = value;
         else
-            Log("ignoring the remembered value of %s for %s", key.toUtf8().constData(),
-                camera.c_str());
+            kSettingsLog.Warning("ignoring the remembered value of %s for %s",
+                                 key.toUtf8().constData(), camera.c_str());
     }
     return controls;
 }
 
-bool RememberFormat(const std::string& camera, const VideoFormat& format) {
-    QSettings settings(FileName(), QSettings::IniFormat);
+bool CameraProfiles::RememberFormat(const std::string& camera, const VideoFormat& format) {
+    QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
     settings.beginGroup(GroupOf(camera));
     settings.setValue(kFormatKey, QString::fromStdString(format.Serialize()));
     settings.endGroup();
     return Written(settings);
 }
 
-bool RememberControls(const std::string& camera, const std::map<std::string, int>& controls) {
-    QSettings settings(FileName(), QSettings::IniFormat);
+bool CameraProfiles::RememberControls(const std::string& camera,
+                                      const std::map<std::string, int>& controls) {
+    QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
     settings.beginGroup(GroupOf(camera));
     settings.remove(kControlsGroup);
     settings.beginGroup(kControlsGroup);
@@ -104,4 +107,4 @@ bool RememberControls(const std::string& camera, const std::map<std::string, int
     return Written(settings);
 }
 
-}  // namespace gstplatform::CameraSettings
+}  // namespace gstplatform

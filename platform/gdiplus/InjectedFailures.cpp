@@ -1,0 +1,10 @@
+#include "platform/gdiplus/InjectedFailures.h"
+
+namespace gdiplus {
+
+// Weak: a test program's own definition replaces it at link time.
+__attribute__((weak)) std::optional<Status> InjectedStartupFailure() {
+    return std::nullopt;
+}
+
+}  // namespace gdiplus

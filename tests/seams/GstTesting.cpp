@@ -1,0 +1,74 @@
+#include "tests/seams/GstTesting.h"
+
+#include <atomic>
+#include <optional>
+
+#include "platform/gst/GraphObjects.h"
+#include "platform/gst/GstFilgraph.h"
+#include "platform/gst/NoPictureLimit.h"
+
+namespace gstplatform {
+
+bool PostTestError(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
+                   const std::string& message) {
+    auto* gstGraph = dynamic_cast<GstFilgraph*>(graph.get());
+    if (!gstGraph) return false;
+    GstElement* pipeline = gstGraph->Pipeline();
+    ErrorPtr error(
+        g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, message.c_str()));
+    // The message keeps a copy of the error.
+    gst_element_post_message(
+        pipeline, gst_message_new_error(GST_OBJECT(pipeline), error.get(), "injected by a test"));
+    return true;
+}
+
+bool PostTestError(const std::shared_ptr<QuartzTypeLib::IFilterInfo>& filter,
+                   const std::string& message) {
+    auto* info = dynamic_cast<FilterInfo*>(filter.get());
+    return info &&
+           PostTestError(std::shared_ptr<QuartzTypeLib::IMediaControl>(info->Graph()), message);
+}
+
+bool HasFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph) {
+    auto* gstGraph = dynamic_cast<GstFilgraph*>(graph.get());
+    return gstGraph && !gstGraph->NewestFrame().isNull();
+}
+
+}  // namespace gstplatform
+
+namespace gstplatform {
+
+namespace {
+std::optional<std::chrono::milliseconds> shortNoPictureLimit;
+}  // namespace
+
+// Takes the place of the program's own limit in test programs.
+std::chrono::milliseconds NoPictureLimit() {
+    return shortNoPictureLimit.value_or(kNoPictureLimit);
+}
+
+ScopedNoPictureLimit::ScopedNoPictureLimit(std::chrono::milliseconds limit) {
+    shortNoPictureLimit = limit;
+}
+
+ScopedNoPictureLimit::~ScopedNoPictureLimit() {
+    shortNoPictureLimit.reset();
+}
+
+bool PipelineWatch::Watch(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph) {
+    auto* gstGraph = dynamic_cast<GstFilgraph*>(graph.get());
+    if (!gstGraph) return false;
+    ++*alive_;
+    // The weak reference holds the count until the pipeline is finalised, even past this watch.
+    g_object_weak_ref(
+        G_OBJECT(gstGraph->Pipeline()),
+        [](gpointer data, GObject*) {
+            auto* alive = static_cast<std::shared_ptr<std::atomic<int>>*>(data);
+            --**alive;
+            delete alive;
+        },
+        new std::shared_ptr<std::atomic<int>>(alive_));
+    return true;
+}
+
+}  // namespace gstplatform
