@@ -35,8 +35,7 @@ double Milliseconds(Clock::duration duration) {
 }
 
 // In the child: GStreamer and Qt's logging are set up first (they are, long before, in the
-// program); then the
-// two steps of the first listing, timed.
+// program); then the two steps of the first listing, timed.
 int MeasureOnce() {
     gstplatform::EnsureGstInitialized();
     // Qt's logging rules are read at the first log check, which the program's Qt makes while it
