@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,10 +34,13 @@ double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// In the child: GStreamer is initialised first (it is, long before, in the program); then the
-// two steps of the first listing, timed.
+// In the child: GStreamer and Qt's logging are set up first (they are, long before, in the
+// program); then the two steps of the first listing, timed.
 int MeasureOnce() {
     gstplatform::EnsureGstInitialized();
+    // Qt's logging rules are read at the first log check, which the program's Qt makes while it
+    // starts: the listing's first warning does not pay for it there.
+    QLoggingCategory::defaultCategory()->isDebugEnabled();
     const auto start = Clock::now();
     gstplatform::PipeWireCameras::Instance();
     const auto watching = Clock::now();

@@ -10,7 +10,7 @@ seconds="${1:-20}"
 build="${2:-build}"
 cd "$(dirname "$0")/.."
 app="$(realpath "$build/app/stillframe")"
-for tool in Xvfb gst-launch-1.0 xdotool; do
+for tool in Xvfb gst-launch-1.0; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 2; }
 done
 work="$(mktemp -d)"
