@@ -215,15 +215,18 @@ TYPED_TEST(SettingsTest, KeepsADamagedFileUnderAFreeName) {
         WriteBytes("Settings.txt", damaged);
 
         ASSERT_NE(LoadInto(file, list, current, configPin), "");
-        if (!c.takenMeanwhile) EXPECT_EQ(file.BackupName(), c.kept) << "the name the message gives";
+        if (!c.takenMeanwhile) {
+            EXPECT_EQ(file.BackupName(), c.kept) << "the name the message gives";
+        }
         if (c.takenMeanwhile)
             WriteBytes(c.takenMeanwhile, "older copy " + std::string(c.takenMeanwhile));
         ASSERT_EQ(file.SaveSettings(configPin, current, list.Names()), "");
 
         EXPECT_EQ(ReadBytes(c.kept), damaged);
         for (const auto& name : c.before) EXPECT_EQ(ReadBytes(name), "older copy " + name);
-        if (c.takenMeanwhile)
+        if (c.takenMeanwhile) {
             EXPECT_EQ(ReadBytes(c.takenMeanwhile), "older copy " + std::string(c.takenMeanwhile));
+        }
         // Every valid name survives the first write, also those after the bad line.
         EXPECT_EQ(ReadBytes("Settings.txt"), "#TRUE#\r\n-1\r\n\"Cam A\"\r\n\"Cam C\"\r\n");
     }

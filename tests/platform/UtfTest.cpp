@@ -40,8 +40,12 @@ class Utf : public ::testing::TestWithParam<UtfCase> {};
 
 TEST_P(Utf, ConvertsValidTextBothWaysAndRefusesTheRest) {
     const UtfCase& c = GetParam();
-    if (c.utf8) EXPECT_EQ(toolkit::Utf8ToUtf16(*c.utf8), c.utf16);
-    if (c.utf16) EXPECT_EQ(toolkit::Utf16ToUtf8(*c.utf16), c.utf8);
+    if (c.utf8) {
+        EXPECT_EQ(toolkit::Utf8ToUtf16(*c.utf8), c.utf16);
+    }
+    if (c.utf16) {
+        EXPECT_EQ(toolkit::Utf16ToUtf8(*c.utf16), c.utf8);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Utf, ::testing::ValuesIn(kCases),
