@@ -58,7 +58,9 @@ e2e_start() {
     local display
     for display in $(shuf -i 100-999 -n 20); do
         [ -e "/tmp/.X$display-lock" ] && continue
-        Xvfb ":$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        # -noreset: without it the server resets as its last client leaves, and a program started
+        # right then (the launcher test starts one after closing the other) cannot connect.
+        Xvfb ":$display" -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 100); do
             [ -S "/tmp/.X11-unix/X$display" ] && break
