@@ -30,6 +30,9 @@ constexpr CauseRule kResourceRules[] = {
     {-1, "No such device", FailureCause::NotConnected},
     {-1, "No such file or directory", FailureCause::NotConnected},
     {-1, "Connection reset by peer", FailureCause::NotConnected},
+    // pipewiresrc, when the camera's node is removed: at times this reaches the bus before the
+    // graph's own word that the node went away.
+    {-1, "no node available", FailureCause::NotConnected},
     {GST_RESOURCE_ERROR_NOT_FOUND, nullptr, FailureCause::NotConnected},
 };
 
