@@ -5,6 +5,8 @@
 
 #include <gst/gst.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace gstplatform {
@@ -61,6 +63,28 @@ using MessagePtr = std::unique_ptr<GstMessage, MessageUnref>;
 using StructurePtr = std::unique_ptr<GstStructure, StructureFree>;
 using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 using GCharPtr = std::unique_ptr<gchar, GFree>;
+
+// A buffer mapped for reading until this goes; Mapped() is false for a null buffer or one that
+// cannot be mapped.
+class MappedBuffer {
+public:
+    explicit MappedBuffer(GstBuffer* buffer) : buffer_(buffer) {
+        mapped_ = buffer && gst_buffer_map(buffer, &map_, GST_MAP_READ);
+    }
+    ~MappedBuffer() {
+        if (mapped_) gst_buffer_unmap(buffer_, &map_);
+    }
+    MappedBuffer(const MappedBuffer&) = delete;
+    MappedBuffer& operator=(const MappedBuffer&) = delete;
+    bool Mapped() const { return mapped_; }
+    const std::uint8_t* Data() const { return map_.data; }
+    std::size_t Size() const { return map_.size; }
+
+private:
+    GstBuffer* buffer_;
+    GstMapInfo map_{};
+    bool mapped_ = false;
+};
 
 inline ElementPtr RefElement(GstElement* element) {
     return ElementPtr(element ? GST_ELEMENT(gst_object_ref(element)) : nullptr);

@@ -10,6 +10,12 @@
 
 namespace gstplatform {
 
+// Whether frames of these caps are JPEG images, which the renderer decodes itself.
+inline bool IsJpeg(const GstCaps* caps) {
+    return caps && gst_caps_get_size(caps) > 0 &&
+           gst_structure_has_name(gst_caps_get_structure(caps, 0), "image/jpeg");
+}
+
 struct HeldFrame {
     std::shared_ptr<GstSample> sample;
     QImage pane;

@@ -45,6 +45,10 @@ JpegDecoder::~JpegDecoder() {
     delete state_;
 }
 
+PixelSize JpegDecoder::ScaledSize(PixelSize full, int eighths) {
+    return {(full.width * eighths + 7) / 8, (full.height * eighths + 7) / 8};
+}
+
 int JpegDecoder::EighthsToCover(PixelSize frame, PixelSize target) {
     for (int eighths = 1; eighths < 8; ++eighths)
         if (frame.width * eighths >= target.width * 8 &&

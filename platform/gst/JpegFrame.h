@@ -39,6 +39,9 @@ public:
     // when the header is unreadable or out of range (see Error()).
     std::optional<PixelSize> Size(const std::uint8_t* data, std::size_t bytes, int eighths = 8);
 
+    // A frame's size at `eighths`/8 of `full`, rounded up as libjpeg rounds it.
+    static PixelSize ScaledSize(PixelSize full, int eighths);
+
     // The smallest reduced size that still covers `target` in both directions, in eighths.
     static int EighthsToCover(PixelSize frame, PixelSize target);
 

@@ -2,6 +2,9 @@
 
 #include <gst/video/video.h>
 
+#include "platform/gst/GstPtr.h"
+#include "platform/gst/HeldFrame.h"
+
 namespace gstplatform {
 
 namespace {
@@ -28,33 +31,6 @@ void WriteHeader(PixelSize size, std::uint8_t* at) {
     Put32(at, 0);                      // biClrImportant
 }
 
-bool IsJpeg(GstSample* sample) {
-    GstCaps* caps = gst_sample_get_caps(sample);
-    return caps && gst_caps_get_size(caps) > 0 &&
-           gst_structure_has_name(gst_caps_get_structure(caps, 0), "image/jpeg");
-}
-
-// A mapped buffer, unmapped when it goes.
-class MappedBuffer {
-public:
-    explicit MappedBuffer(GstBuffer* buffer) : buffer_(buffer) {
-        mapped_ = buffer && gst_buffer_map(buffer, &map_, GST_MAP_READ);
-    }
-    ~MappedBuffer() {
-        if (mapped_) gst_buffer_unmap(buffer_, &map_);
-    }
-    MappedBuffer(const MappedBuffer&) = delete;
-    MappedBuffer& operator=(const MappedBuffer&) = delete;
-    bool Mapped() const { return mapped_; }
-    const std::uint8_t* Data() const { return map_.data; }
-    std::size_t Size() const { return map_.size; }
-
-private:
-    GstBuffer* buffer_;
-    GstMapInfo map_{};
-    bool mapped_ = false;
-};
-
 }  // namespace
 
 std::int64_t PackedDibSize(PixelSize size) {
@@ -62,7 +38,7 @@ std::int64_t PackedDibSize(PixelSize size) {
 }
 
 std::optional<PixelSize> PackedDibWriter::FrameSize(GstSample* sample) {
-    if (IsJpeg(sample)) {
+    if (IsJpeg(gst_sample_get_caps(sample))) {
         MappedBuffer data(gst_sample_get_buffer(sample));
         if (!data.Mapped()) {
             error_ = "the frame cannot be read";
@@ -86,7 +62,7 @@ bool PackedDibWriter::Write(GstSample* sample, PixelSize size, void* buffer) {
     // Bottom-up: the picture's top row is the last one in memory.
     const std::ptrdiff_t rowBytes = std::ptrdiff_t(size.width) * 4;
     BgrxRows rows{header + kBitmapInfoHeaderSize + rowBytes * (size.height - 1), -rowBytes, size};
-    if (IsJpeg(sample)) {
+    if (IsJpeg(gst_sample_get_caps(sample))) {
         MappedBuffer data(gst_sample_get_buffer(sample));
         if (!data.Mapped() ||
             !decoder_.Decode(data.Data(), data.Size(), 8, rows, JpegDecoder::Quality::Full)) {

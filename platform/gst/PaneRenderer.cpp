@@ -3,6 +3,8 @@
 #include <gst/video/video.h>
 
 #include "platform/gst/GstLog.h"
+#include "platform/gst/GstPtr.h"
+#include "platform/gst/HeldFrame.h"
 
 namespace gstplatform {
 
@@ -10,11 +12,6 @@ namespace {
 
 BgrxRows RowsOf(QImage& image) {
     return {image.bits(), image.bytesPerLine(), {image.width(), image.height()}};
-}
-
-bool IsJpeg(const GstCaps* caps) {
-    return caps && gst_caps_get_size(caps) > 0 &&
-           gst_structure_has_name(gst_caps_get_structure(caps, 0), "image/jpeg");
 }
 
 }  // namespace
@@ -75,40 +72,32 @@ PaneRenderer::Outcome PaneRenderer::RenderRaw(const GstVideoInfo& info, GstBuffe
 
 PaneRenderer::Outcome PaneRenderer::RenderJpeg(GstBuffer* buffer, PixelSize target,
                                                QImage& picture) {
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return Unreadable("it cannot be read");
-    Outcome outcome = Outcome::Rendered;
+    MappedBuffer data(buffer);
+    if (!data.Mapped()) return Unreadable("it cannot be read");
     // Without a pane the header is still read, so a camera sending only damaged frames is
     // noticed whether or not its picture is shown.
-    std::optional<PixelSize> full = decoder_.Size(map.data, map.size);
-    if (!full) {
-        outcome = Unreadable(decoder_.Error());
-    } else if (target.width <= 0 || target.height <= 0) {
-        outcome = Outcome::NoPane;
+    std::optional<PixelSize> full = decoder_.Size(data.Data(), data.Size());
+    if (!full) return Unreadable(decoder_.Error());
+    if (target.width <= 0 || target.height <= 0) return Outcome::NoPane;
+    const int eighths = JpegDecoder::EighthsToCover(*full, target);
+    const PixelSize reduced = JpegDecoder::ScaledSize(*full, eighths);
+    QImage& drawn = FreePicture(target);
+    if (drawn.isNull()) return Unreadable("no memory for the pane's picture");
+    if (reduced == target) {
+        if (!decoder_.Decode(data.Data(), data.Size(), eighths, RowsOf(drawn),
+                             JpegDecoder::Quality::Preview))
+            return Unreadable(decoder_.Error());
     } else {
-        const int eighths = JpegDecoder::EighthsToCover(*full, target);
-        std::optional<PixelSize> reduced = decoder_.Size(map.data, map.size, eighths);
-        QImage& drawn = FreePicture(target);
-        if (!reduced || drawn.isNull()) {
-            outcome = Unreadable(decoder_.Error());
-        } else if (*reduced == target) {
-            if (!decoder_.Decode(map.data, map.size, eighths, RowsOf(drawn),
-                                 JpegDecoder::Quality::Preview))
-                outcome = Unreadable(decoder_.Error());
-        } else {
-            if (reduced_.width() != reduced->width || reduced_.height() != reduced->height)
-                reduced_ = QImage(reduced->width, reduced->height, QImage::Format_RGB32);
-            if (reduced_.isNull() || !decoder_.Decode(map.data, map.size, eighths, RowsOf(reduced_),
-                                                      JpegDecoder::Quality::Preview))
-                outcome = Unreadable(decoder_.Error());
-            else if (!converter_.Convert(RowsOf(reduced_), RowsOf(drawn)))
-                outcome = Unreadable("it cannot be scaled for the screen");
-        }
-        if (outcome == Outcome::Rendered) picture = drawn;
+        if (reduced_.width() != reduced.width || reduced_.height() != reduced.height)
+            reduced_ = QImage(reduced.width, reduced.height, QImage::Format_RGB32);
+        if (reduced_.isNull() || !decoder_.Decode(data.Data(), data.Size(), eighths,
+                                                  RowsOf(reduced_), JpegDecoder::Quality::Preview))
+            return Unreadable(decoder_.Error());
+        if (!converter_.Convert(RowsOf(reduced_), RowsOf(drawn)))
+            return Unreadable("it cannot be scaled for the screen");
     }
-    gst_buffer_unmap(buffer, &map);
-    if (outcome != Outcome::Rendered) picture = QImage();
-    return outcome;
+    picture = drawn;
+    return Outcome::Rendered;
 }
 
 }  // namespace gstplatform

@@ -99,6 +99,7 @@ TEST(JpegFrame, DecodesAtFullAndReducedSizesTheRightWayUp) {
                           Case{1, {80, 60}}, Case{3, {240, 180}}}) {
         SCOPED_TRACE(c.eighths);
         ASSERT_EQ(decoder.Size(jpeg.data(), jpeg.size(), c.eighths), c.size);
+        EXPECT_EQ(JpegDecoder::ScaledSize({640, 480}, c.eighths), c.size) << "as libjpeg rounds";
         QImage top(c.size.width, c.size.height, QImage::Format_RGB32);
         ASSERT_TRUE(decoder.Decode(jpeg.data(), jpeg.size(), c.eighths, RowsOf(top),
                                    JpegDecoder::Quality::Preview))
