@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "bench/Median.h"
-#include "platform/gst/CameraDevices.h"
-#include "platform/gst/GstInit.h"
-#include "platform/gst/PipeWireCameras.h"
+#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/core/GstInit.h"
+#include "platform/gst/pipewire/PipeWireCameras.h"
 #include "tests/pipewire/PipeWireSession.h"
 
 extern char** environ;

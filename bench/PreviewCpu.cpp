@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "bench/Median.h"
-#include "platform/gst/CameraDevices.h"
-#include "platform/gst/CaptureFormats.h"
+#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/QtToolkit.h"
 #include "preview/DSPreview.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/Median.h"
-#include "platform/gst/CameraDevices.h"
+#include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/QtToolkit.h"
 #include "platform/qt/VideoWindow.h"

@@ -15,7 +15,7 @@
 #include "app/SnapshotPane.h"
 #include "bench/PlainJpeg.h"
 #include "export/GPP2J.h"
-#include "platform/gst/CaptureFormats.h"
+#include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/PictureImage.h"
 #include "platform/qt/QtToolkit.h"

@@ -1,10 +1,10 @@
 #include "platform/gst/GstBackend.h"
 
-#include "platform/gst/CameraProfiles.h"
-#include "platform/gst/GstDeviceEnumerator.h"
-#include "platform/gst/GstFilgraph.h"
-#include "platform/gst/GstInit.h"
-#include "platform/gst/GstPropertyPages.h"
+#include "platform/gst/cameras/CameraProfiles.h"
+#include "platform/gst/cameras/GstDeviceEnumerator.h"
+#include "platform/gst/graph/GstFilgraph.h"
+#include "platform/gst/core/GstInit.h"
+#include "platform/gst/controls/GstPropertyPages.h"
 #include "platform/helper/Helper.h"
 
 namespace gstplatform {
@@ -27,7 +27,9 @@ constexpr NeededElement kNeededElements[] = {
 
 }  // namespace
 
-void InstallGstBackend(std::shared_ptr<CameraProfiles> profiles) {
+void InstallGstBackend(GstBackendOptions options) {
+    std::shared_ptr<CameraProfiles> profiles =
+        options.profiles ? std::move(options.profiles) : CameraProfiles::OfUser();
     EnsureGstInitialized();
     QuartzTypeLib::InstallFilgraphFactory([profiles] { return GstFilgraph::Create(profiles); });
     Helper::HelperFactory factory;
@@ -39,10 +41,6 @@ void InstallGstBackend(std::shared_ptr<CameraProfiles> profiles) {
         return std::make_shared<GstFilterPropertyPage>(profiles);
     };
     Helper::InstallHelperFactory(std::move(factory));
-}
-
-void InstallGstBackend() {
-    InstallGstBackend(CameraProfiles::OfUser());
 }
 
 std::vector<std::string> MissingElements() {

@@ -9,11 +9,16 @@ namespace gstplatform {
 
 class CameraProfiles;
 
-// Initialises GStreamer and installs the filter-graph factory and the helper factory. Cameras
-// start with their profiles from `profiles`, and the property pages remember choices there.
-void InstallGstBackend(std::shared_ptr<CameraProfiles> profiles);
-// The same with the user's own profiles.
-void InstallGstBackend();
+// What the backend is given when it is installed, in one place: the program passes the defaults,
+// a test fixture its own.
+struct GstBackendOptions {
+    // Cameras start with their profiles from here, and the property pages remember choices
+    // here; null means the user's own profiles.
+    std::shared_ptr<CameraProfiles> profiles;
+};
+
+// Initialises GStreamer and installs the filter-graph factory and the helper factory.
+void InstallGstBackend(GstBackendOptions options = {});
 
 // Elements the graph needs that are missing, each as "element (Debian package)", e.g.
 // "jpegdec (gstreamer1.0-plugins-good)". Empty when everything is installed.

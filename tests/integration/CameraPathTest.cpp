@@ -14,11 +14,11 @@
 #include <thread>
 
 #include "export/GPP2J.h"
-#include "platform/gst/CameraControls.h"
-#include "platform/gst/CameraDevices.h"
-#include "platform/gst/GraphObjects.h"
-#include "platform/gst/GstFilgraph.h"
-#include "platform/gst/V4l2Controls.h"
+#include "platform/gst/controls/CameraControls.h"
+#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/graph/GraphObjects.h"
+#include "platform/gst/graph/GstFilgraph.h"
+#include "platform/gst/controls/V4l2Controls.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 #include "tests/doubles/TempFolder.h"

@@ -1,8 +1,8 @@
 // What a graph's error says about its camera, as the failure message words it.
 #include <gtest/gtest.h>
 
-#include "platform/gst/FailureCauses.h"
-#include "platform/gst/GstInit.h"
+#include "platform/gst/graph/FailureCauses.h"
+#include "platform/gst/core/GstInit.h"
 
 namespace {
 

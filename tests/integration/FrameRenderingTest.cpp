@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gst/GstInit.h"
-#include "platform/gst/PackedDib.h"
-#include "platform/gst/PaneRenderer.h"
+#include "platform/gst/core/GstInit.h"
+#include "platform/gst/frames/PackedDib.h"
+#include "platform/gst/frames/PaneRenderer.h"
 #include "tests/integration/GraphTestSupport.h"
 
 namespace {

@@ -49,7 +49,7 @@ void InstallBackend() {
     installedProfiles = std::make_shared<gstplatform::CameraProfiles>(
         (folder.path() + QStringLiteral("/cameras-%1.ini").arg(++installs)).toStdString());
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
-    gstplatform::InstallGstBackend(installedProfiles);
+    gstplatform::InstallGstBackend({.profiles = installedProfiles});
 }
 
 gstplatform::CameraProfiles& Profiles() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gst/CameraProfiles.h"
+#include "platform/gst/cameras/CameraProfiles.h"
 #include "platform/helper/Helper.h"
 #include "platform/quartz/QuartzTypeLib.h"
 

@@ -1,10 +1,10 @@
 // What the GStreamer backend lists: registered filters, devices, camera names and formats.
 #include <gtest/gtest.h>
 
-#include "platform/gst/CameraDevices.h"
+#include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/GstBackend.h"
-#include "platform/gst/GstInit.h"
-#include "platform/gst/VideoFormat.h"
+#include "platform/gst/core/GstInit.h"
+#include "platform/gst/cameras/VideoFormat.h"
 #include "platform/helper/Helper.h"
 #include "tests/integration/GraphTestSupport.h"
 

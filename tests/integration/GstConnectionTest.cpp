@@ -1,7 +1,7 @@
 // Calls the GStreamer graph refuses, and objects that outlive their graph.
 #include <gtest/gtest.h>
 
-#include "platform/gst/CaptureFormats.h"
+#include "platform/gst/cameras/CaptureFormats.h"
 #include "tests/integration/GraphTestSupport.h"
 
 using namespace graphtest;

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <thread>
 
-#include "platform/gst/CaptureFormats.h"
-#include "platform/gst/GstFilgraph.h"
+#include "platform/gst/cameras/CaptureFormats.h"
+#include "platform/gst/graph/GstFilgraph.h"
 #include "tests/integration/GraphTestSupport.h"
 #include "tests/seams/GstTesting.h"
 

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/gst/GraphObjects.h"
+#include "platform/gst/graph/GraphObjects.h"
 #include "platform/helper/Helper.h"
 #include "tests/integration/GraphTestSupport.h"
 #include "tests/seams/GstTesting.h"

@@ -1,6 +1,6 @@
 #include "tests/integration/LivePreview.h"
 
-#include "platform/gst/GraphObjects.h"
+#include "platform/gst/graph/GraphObjects.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "tests/integration/GraphTestSupport.h"
 #include "tests/seams/GstTesting.h"

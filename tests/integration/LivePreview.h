@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gst/CaptureSource.h"
-#include "platform/gst/GstFilgraph.h"
+#include "platform/gst/cameras/CaptureSource.h"
+#include "platform/gst/graph/GstFilgraph.h"
 #include "preview/DSPreview.h"
 
 namespace graphtest {

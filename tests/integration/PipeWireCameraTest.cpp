@@ -15,12 +15,12 @@
 #include <mutex>
 
 #include "export/GPP2J.h"
-#include "platform/gst/CameraControls.h"
-#include "platform/gst/CameraDevices.h"
-#include "platform/gst/GraphObjects.h"
-#include "platform/gst/GstFilgraph.h"
-#include "platform/gst/GstInit.h"
-#include "platform/gst/V4l2Controls.h"
+#include "platform/gst/controls/CameraControls.h"
+#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/graph/GraphObjects.h"
+#include "platform/gst/graph/GstFilgraph.h"
+#include "platform/gst/core/GstInit.h"
+#include "platform/gst/controls/V4l2Controls.h"
 #include "platform/helper/Helper.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"

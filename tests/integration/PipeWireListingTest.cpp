@@ -4,11 +4,11 @@
 
 #include <map>
 
-#include "platform/gst/CameraDevices.h"
-#include "platform/gst/CameraIdentity.h"
-#include "platform/gst/GstInit.h"
-#include "platform/gst/GstPtr.h"
-#include "platform/gst/PipeWireDaemon.h"
+#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraIdentity.h"
+#include "platform/gst/core/GstInit.h"
+#include "platform/gst/core/GstPtr.h"
+#include "platform/gst/pipewire/PipeWireDaemon.h"
 #include "tests/integration/GraphTestSupport.h"
 #include "tests/pipewire/PipeWireSession.h"
 

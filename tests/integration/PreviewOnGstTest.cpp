@@ -3,8 +3,8 @@
 
 #include <QCoreApplication>
 
-#include "platform/gst/GraphObjects.h"
-#include "platform/gst/GstFilgraph.h"
+#include "platform/gst/graph/GraphObjects.h"
+#include "platform/gst/graph/GstFilgraph.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 #include "tests/integration/GraphTestSupport.h"

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <optional>
 
-#include "platform/gst/GraphObjects.h"
-#include "platform/gst/GstFilgraph.h"
-#include "platform/gst/NoPictureLimit.h"
+#include "platform/gst/graph/GraphObjects.h"
+#include "platform/gst/graph/GstFilgraph.h"
+#include "platform/gst/graph/NoPictureLimit.h"
 
 namespace gstplatform {
 

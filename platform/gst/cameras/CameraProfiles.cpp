@@ -1,0 +1,110 @@
+#include "platform/gst/cameras/CameraProfiles.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "platform/gst/core/GstLog.h"
+
+namespace gstplatform {
+
+namespace {
+
+constexpr const char* kFormatKey = "format";
+constexpr const char* kControlsGroup = "controls";
+
+// Camera names may hold "/" or "\", which QSettings reads as group separators; they are written
+// as %2F and %5C (and "%" itself as %25). QSettings escapes the rest in the file on its own.
+QString GroupOf(const std::string& camera) {
+    QString group;
+    for (QChar c : QString::fromStdString(camera)) {
+        if (c == u'%')
+            group += QStringLiteral("%25");
+        else if (c == u'/')
+            group += QStringLiteral("%2F");
+        else if (c == u'\\')
+            group += QStringLiteral("%5C");
+        else
+            group += c;
+    }
+    return group;
+}
+
+// False (and a log line) for a file QSettings cannot read; its values are then ignored.
+bool Readable(const QSettings& settings) {
+    if (settings.status() == QSettings::NoError) return true;
+    kSettingsLog.Warning("the camera settings file %s is damaged; its values are ignored",
+                         settings.fileName().toUtf8().constData());
+    return false;
+}
+
+bool Written(QSettings& settings) {
+    settings.sync();
+    if (settings.status() == QSettings::NoError) return true;
+    kSettingsLog.Warning("could not write the camera settings to %s",
+                         settings.fileName().toUtf8().constData());
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<CameraProfiles> CameraProfiles::OfUser() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return std::make_shared<CameraProfiles>((folder + "/stillframe/cameras.ini").toStdString());
+}
+
+CameraProfile CameraProfiles::Read(const std::string& camera) const {
+    return {RememberedFormat(camera), RememberedControls(camera)};
+}
+
+std::optional<VideoFormat> CameraProfiles::RememberedFormat(const std::string& camera) const {
+    QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
+    if (!Readable(settings)) return std::nullopt;
+    settings.beginGroup(GroupOf(camera));
+    if (!settings.contains(kFormatKey)) return std::nullopt;
+    std::string text = settings.value(kFormatKey).toString().toStdString();
+    std::optional<VideoFormat> format = VideoFormat::Parse(text);
+    if (!format)
+        kSettingsLog.Warning("ignoring the remembered format \"%s\" of %s in %s", text.c_str(),
+                             camera.c_str(), filePath_.c_str());
+    return format;
+}
+
+std::map<std::string, int> CameraProfiles::RememberedControls(const std::string& camera) const {
+    QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
+    std::map<std::string, int> controls;
+    if (!Readable(settings)) return controls;
+    settings.beginGroup(GroupOf(camera));
+    settings.beginGroup(kControlsGroup);
+    for (const QString& key : settings.childKeys()) {
+        bool number = false;
+        int value = settings.value(key).toInt(&number);
+        if (number)
+            controls[key.toStdString()] = value;
+        else
+            kSettingsLog.Warning("ignoring the remembered value of %s for %s",
+                                 key.toUtf8().constData(), camera.c_str());
+    }
+    return controls;
+}
+
+bool CameraProfiles::RememberFormat(const std::string& camera, const VideoFormat& format) {
+    QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
+    settings.beginGroup(GroupOf(camera));
+    settings.setValue(kFormatKey, QString::fromStdString(format.Serialize()));
+    settings.endGroup();
+    return Written(settings);
+}
+
+bool CameraProfiles::RememberControls(const std::string& camera,
+                                      const std::map<std::string, int>& controls) {
+    QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
+    settings.beginGroup(GroupOf(camera));
+    settings.remove(kControlsGroup);
+    settings.beginGroup(kControlsGroup);
+    for (const auto& [key, value] : controls) settings.setValue(QString::fromStdString(key), value);
+    settings.endGroup();
+    settings.endGroup();
+    return Written(settings);
+}
+
+}  // namespace gstplatform

@@ -1,0 +1,72 @@
+#pragma once
+// A camera's bin in a graph: a source element, a capsfilter that fixes the chosen format, and
+// the ghost pad "Capture". The format is fixed as the camera's filter is made (the remembered
+// one, else the camera's default), so the video size is known before any data flows. GUI thread.
+
+#include <gst/gst.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraProfiles.h"
+#include "platform/gst/core/GstPtr.h"
+#include "platform/gst/cameras/VideoFormat.h"
+
+namespace gstplatform {
+
+class CaptureSource {
+public:
+    virtual ~CaptureSource() = default;
+
+    // The camera's source: v4l2src of its V4L2 device while this program can stream from the
+    // device directly, else pipewiresrc of its PipeWire node (a camera only PipeWire reaches,
+    // or one another program streams through PipeWire, or that is closed to this program).
+    // nullptr when the element cannot be made.
+    static std::unique_ptr<CaptureSource> ForCamera(const std::string& cameraName,
+                                                    const CameraRoutes& routes);
+    // The built-in live test pattern with a videobalance after it.
+    static std::unique_ptr<CaptureSource> TestPattern();
+
+    const std::string& CameraName() const { return cameraName_; }
+    // The bin (a new, floating-free reference owned here) and its "Capture" ghost pad.
+    GstElement* Bin() const { return bin_.get(); }
+    GstPad* CapturePad() const { return capturePad_.get(); }
+
+    // The formats the camera offers, read once (empty when the camera cannot tell).
+    const std::vector<VideoFormat>& Formats();
+    // The format the camera is fixed to, once linked or chosen.
+    const std::optional<VideoFormat>& Format() const { return format_; }
+    // Chooses the format the pin negotiates from its next link on. Throws ComError
+    // (E_INVALIDARG) for a format the camera does not offer, (VFW_E_NOT_STOPPED) while running.
+    void SetFormat(const VideoFormat& format);
+    // Called once, as the camera's filter is made: sets the profile's control values and fixes
+    // its format when the camera still offers it, else the default one.
+    void ApplyProfile(const CameraProfile& profile);
+
+    // The element whose GstColorBalance adjusts the picture (v4l2src, or the test camera's
+    // videobalance); nullptr when there is none.
+    virtual GstElement* ColorBalanceElement() const = 0;
+    // The V4L2 device node (also of a V4L2 camera reached through PipeWire), empty for the
+    // test camera and other cameras that have none.
+    virtual std::string DeviceNode() const { return {}; }
+
+protected:
+    CaptureSource(std::string cameraName, ElementPtr bin);
+    void SetCaptureTarget(GstPad* target);
+    virtual std::vector<VideoFormat> ProbeFormats() = 0;
+    virtual void ApplyFormat(const VideoFormat& format) = 0;
+    // The format used when none was chosen.
+    virtual std::optional<VideoFormat> DefaultFormat();
+
+private:
+    std::string cameraName_;
+    ElementPtr bin_;
+    PadPtr capturePad_;
+    std::optional<std::vector<VideoFormat>> formats_;
+    std::optional<VideoFormat> format_;
+};
+
+}  // namespace gstplatform

@@ -1,0 +1,47 @@
+#include "platform/gst/cameras/GstDeviceEnumerator.h"
+
+#include <strings.h>
+
+#include "platform/gst/cameras/CameraDevices.h"
+
+namespace gstplatform {
+
+namespace {
+
+class Item final : public Helper::DeviceItem {
+public:
+    explicit Item(std::string name) : name_(std::move(name)) {}
+    std::string DeviceName() override { return name_; }
+
+private:
+    std::string name_;
+};
+
+class Collection final : public Helper::DeviceCollection {
+public:
+    explicit Collection(std::vector<std::shared_ptr<Helper::DeviceItem>> items)
+        : items_(std::move(items)) {}
+    std::vector<std::shared_ptr<Helper::DeviceItem>> Items() override { return items_; }
+
+private:
+    std::vector<std::shared_ptr<Helper::DeviceItem>> items_;
+};
+
+}  // namespace
+
+std::shared_ptr<Helper::DeviceCollection> GstDeviceEnumerator::EnumerateCategory(
+    const std::string& category) {
+    std::vector<std::shared_ptr<Helper::DeviceItem>> items;
+    if (strcasecmp(category.c_str(), Helper::kVideoInputDeviceCategory) == 0)
+        for (AvailableCamera& camera : AvailableCameras())
+            items.push_back(std::make_shared<Item>(std::move(camera.name)));
+    return std::make_shared<Collection>(std::move(items));
+}
+
+void GstDeviceEnumerator::WatchCategory(const std::string& category,
+                                        std::function<void()> changed) {
+    if (strcasecmp(category.c_str(), Helper::kVideoInputDeviceCategory) == 0)
+        watches_.push_back(WatchCameraDevices(std::move(changed)));
+}
+
+}  // namespace gstplatform

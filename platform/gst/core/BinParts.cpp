@@ -1,0 +1,23 @@
+#include "platform/gst/core/BinParts.h"
+
+#include <string>
+
+#include "platform/gst/core/GstErrors.h"
+#include "platform/gst/core/GstPtr.h"
+
+namespace gstplatform {
+
+GstElement* AddElement(GstElement* bin, const char* factory) {
+    ElementPtr element = MakeElement(factory);
+    if (!element)
+        Fail(QuartzTypeLib::E_FAIL, std::string("the element ") + factory + " is missing");
+    gst_bin_add(GST_BIN(bin), element.get());
+    return element.get();
+}
+
+GstPad* StaticPad(GstElement* element, const char* name) {
+    PadPtr pad(gst_element_get_static_pad(element, name));
+    return pad.get();
+}
+
+}  // namespace gstplatform

@@ -1,0 +1,103 @@
+#include "platform/gst/frames/PaneRenderer.h"
+
+#include <gst/video/video.h>
+
+#include "platform/gst/core/GstLog.h"
+#include "platform/gst/core/GstPtr.h"
+#include "platform/gst/frames/HeldFrame.h"
+
+namespace gstplatform {
+
+namespace {
+
+BgrxRows RowsOf(QImage& image) {
+    return {image.bits(), image.bytesPerLine(), {image.width(), image.height()}};
+}
+
+}  // namespace
+
+void PaneRenderer::SetTargetSize(PixelSize size) {
+    std::lock_guard lock(mutex_);
+    target_ = size;
+}
+
+PaneRenderer::Outcome PaneRenderer::Unreadable(const std::string& why) {
+    // A camera with a bad cable sends a damaged frame now and then; one line a second is enough.
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastComplaint_ >= std::chrono::seconds(1)) {
+        lastComplaint_ = now;
+        kGraphLog.Warning("a frame cannot be shown: %s", why.c_str());
+    }
+    return Outcome::Unreadable;
+}
+
+QImage& PaneRenderer::FreePicture(PixelSize size) {
+    for (QImage& kept : pictures_)
+        if (kept.width() == size.width && kept.height() == size.height && kept.isDetached())
+            return kept;
+    QImage& replaced = pictures_[nextReplaced_];
+    nextReplaced_ = (nextReplaced_ + 1) % kKeptPictures;
+    replaced = QImage(size.width, size.height, QImage::Format_RGB32);
+    return replaced;
+}
+
+PaneRenderer::Outcome PaneRenderer::Render(GstSample* sample, QImage& picture) {
+    PixelSize target;
+    {
+        std::lock_guard lock(mutex_);
+        target = target_;
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstCaps* caps = gst_sample_get_caps(sample);
+    if (!buffer || !caps) return Unreadable("it has no data or no format");
+    if (IsJpeg(caps)) return RenderJpeg(buffer, target, picture);
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, caps)) return Unreadable("its format is not raw video");
+    return RenderRaw(info, buffer, target, picture);
+}
+
+PaneRenderer::Outcome PaneRenderer::RenderRaw(const GstVideoInfo& info, GstBuffer* buffer,
+                                              PixelSize target, QImage& picture) {
+    if (target.width <= 0 || target.height <= 0) return Outcome::NoPane;
+    GstVideoFrame frame;
+    if (!FrameConverter::MapForReading(frame, info, buffer))
+        return Unreadable("it holds fewer bytes than its format needs");
+    QImage& drawn = FreePicture(target);
+    const bool converted = !drawn.isNull() && converter_.Convert(frame, RowsOf(drawn));
+    gst_video_frame_unmap(&frame);
+    if (!converted) return Unreadable("it cannot be converted for the screen");
+    picture = drawn;
+    return Outcome::Rendered;
+}
+
+PaneRenderer::Outcome PaneRenderer::RenderJpeg(GstBuffer* buffer, PixelSize target,
+                                               QImage& picture) {
+    MappedBuffer data(buffer);
+    if (!data.Mapped()) return Unreadable("it cannot be read");
+    // Without a pane the header is still read, so a camera sending only damaged frames is
+    // noticed whether or not its picture is shown.
+    std::optional<PixelSize> full = decoder_.Size(data.Data(), data.Size());
+    if (!full) return Unreadable(decoder_.Error());
+    if (target.width <= 0 || target.height <= 0) return Outcome::NoPane;
+    const int eighths = JpegDecoder::EighthsToCover(*full, target);
+    const PixelSize reduced = JpegDecoder::ScaledSize(*full, eighths);
+    QImage& drawn = FreePicture(target);
+    if (drawn.isNull()) return Unreadable("no memory for the pane's picture");
+    if (reduced == target) {
+        if (!decoder_.Decode(data.Data(), data.Size(), eighths, RowsOf(drawn),
+                             JpegDecoder::Quality::Preview))
+            return Unreadable(decoder_.Error());
+    } else {
+        if (reduced_.width() != reduced.width || reduced_.height() != reduced.height)
+            reduced_ = QImage(reduced.width, reduced.height, QImage::Format_RGB32);
+        if (reduced_.isNull() || !decoder_.Decode(data.Data(), data.Size(), eighths,
+                                                  RowsOf(reduced_), JpegDecoder::Quality::Preview))
+            return Unreadable(decoder_.Error());
+        if (!converter_.Convert(RowsOf(reduced_), RowsOf(drawn)))
+            return Unreadable("it cannot be scaled for the screen");
+    }
+    picture = drawn;
+    return Outcome::Rendered;
+}
+
+}  // namespace gstplatform

@@ -1,0 +1,54 @@
+#pragma once
+// Makes the pane's picture from the renderer's frames on the streaming thread: raw frames are
+// converted and scaled by GStreamer's video converter straight to the pane's size; JPEG frames
+// are decoded by libjpeg-turbo at the smallest reduced size that covers the pane, then scaled.
+// Full-size work happens only for a snapshot, elsewhere. The pane's size comes from the GUI
+// thread; frames are rendered on the streaming thread.
+
+#include <gst/gst.h>
+
+#include <QImage>
+#include <chrono>
+#include <mutex>
+#include <string>
+
+#include "platform/gst/frames/FrameConverter.h"
+#include "platform/gst/frames/JpegFrame.h"
+
+namespace gstplatform {
+
+class PaneRenderer {
+public:
+    // Any thread: the pane's drawing area in device pixels; an empty size renders nothing.
+    void SetTargetSize(PixelSize size);
+
+    enum class Outcome { Rendered, NoPane, Unreadable };
+    // Streaming thread: the pane's picture of `sample` into `picture`. Unreadable: a frame that
+    // cannot be shown (a damaged JPEG, memory smaller than its caps say), logged at most once a
+    // second.
+    Outcome Render(GstSample* sample, QImage& picture);
+
+private:
+    Outcome RenderRaw(const GstVideoInfo& info, GstBuffer* buffer, PixelSize target,
+                      QImage& picture);
+    Outcome RenderJpeg(GstBuffer* buffer, PixelSize target, QImage& picture);
+    Outcome Unreadable(const std::string& why);
+    // A picture of `size` to draw into: one of the last ones made that nobody holds any more, or
+    // a new one. Pictures are reused so the streaming thread does not allocate and the GUI thread
+    // free a block of the pane's size thirty times a second.
+    QImage& FreePicture(PixelSize size);
+
+    std::mutex mutex_;
+    PixelSize target_;
+
+    FrameConverter converter_{FrameConverter::Purpose::Preview};
+    JpegDecoder decoder_;
+    QImage reduced_;  // a JPEG frame decoded at a reduced size, reused from frame to frame
+    // The picture on screen, the one in the mailbox, one on its way and the one being made.
+    static constexpr int kKeptPictures = 4;
+    QImage pictures_[kKeptPictures];
+    int nextReplaced_ = 0;
+    std::chrono::steady_clock::time_point lastComplaint_{};
+};
+
+}  // namespace gstplatform

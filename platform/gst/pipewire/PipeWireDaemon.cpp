@@ -1,0 +1,210 @@
+#include "platform/gst/pipewire/PipeWireDaemon.h"
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/gst/core/GstLog.h"
+
+namespace gstplatform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// libpipewire's own defaults.
+constexpr const char* kDefaultSocketName = "pipewire-0";
+constexpr const char* kSystemFolder = "/run/pipewire";
+
+// After a hang-up the first try comes almost at once; a daemon that keeps hanging up within
+// kSteadyConnection is tried less and less often, up to once every kLongestPause.
+constexpr auto kFirstPause = std::chrono::milliseconds(100);
+constexpr auto kLongestPause = std::chrono::seconds(60);
+constexpr auto kSteadyConnection = std::chrono::seconds(10);
+// A daemon binds its socket (which is when the socket appears) a moment before it listens on it.
+constexpr auto kRefusedPause = std::chrono::milliseconds(100);
+constexpr int kRefusedTries = 20;
+
+// Whether the inotify events waiting on `inotify` include `name` appearing.
+bool SocketAppeared(int inotify, const std::string& name) {
+    alignas(inotify_event) char buffer[4096];
+    bool appeared = false;
+    for (;;) {
+        const ssize_t length = ::read(inotify, buffer, sizeof buffer);
+        if (length <= 0) return appeared;  // drained (the descriptor does not block)
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            if (event->len > 0 && name == event->name) appeared = true;
+            offset += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int UniqueFd::Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+std::optional<PipeWireSocketPath> PipeWireSocket(
+    const std::function<const char*(const char*)>& getenv) {
+    auto set = [](const char* value) { return value && *value; };
+    std::string name =
+        set(getenv("PIPEWIRE_REMOTE")) ? getenv("PIPEWIRE_REMOTE") : kDefaultSocketName;
+    if (name[0] == '/') {
+        const std::size_t slash = name.find_last_of('/');
+        if (slash + 1 == name.size()) return std::nullopt;
+        return PipeWireSocketPath{slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
+    }
+    for (const char* variable : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR", "USERPROFILE"})
+        if (set(getenv(variable))) return PipeWireSocketPath{getenv(variable), name};
+    return PipeWireSocketPath{kSystemFolder, name};
+}
+
+UniqueFd ConnectToPipeWire(const PipeWireSocketPath& socket) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = socket.Full();
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return UniqueFd();
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    // Non-blocking, as libpipewire itself connects: a daemon whose backlog is full refuses
+    // (EAGAIN) instead of blocking the caller.
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.IsValid()) return fd;
+    if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return UniqueFd();  // errno tells why
+    return fd;
+}
+
+struct PipeWireDaemonWatch::State {
+    PipeWireSocketPath socket;
+    Handlers handlers;
+
+    mutable std::mutex mutex;
+    std::condition_variable firstTryEnded;
+    FirstTry first;
+
+    void Run();
+};
+
+PipeWireDaemonWatch::PipeWireDaemonWatch(PipeWireSocketPath socket, Handlers handlers)
+    : state_(std::make_shared<State>()) {
+    state_->socket = std::move(socket);
+    state_->handlers = std::move(handlers);
+    // The thread shares the state and outlives nothing it needs.
+    std::thread([state = state_] { state->Run(); }).detach();
+}
+
+bool PipeWireDaemonWatch::WaitForFirstTry(std::chrono::milliseconds limit) {
+    std::unique_lock lock(state_->mutex);
+    return state_->firstTryEnded.wait_for(lock, limit, [this] { return state_->first.ended; });
+}
+
+PipeWireDaemonWatch::FirstTry PipeWireDaemonWatch::FirstTryResult() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->first;
+}
+
+void PipeWireDaemonWatch::State::Run() {
+    // The socket's folder is watched before the first try, so that a daemon starting meanwhile
+    // is not missed. Without the folder (or inotify) only the first try and the retries after a
+    // hang-up remain.
+    UniqueFd inotify(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (inotify.IsValid() &&
+        ::inotify_add_watch(inotify.Get(), socket.folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0)
+        inotify = UniqueFd();
+
+    UniqueFd connection;
+    Clock::time_point connectedAt;
+    auto pause = std::chrono::milliseconds(kFirstPause);
+    constexpr Clock::time_point kNoRetry = Clock::time_point::max();
+    Clock::time_point retryAt = kNoRetry;
+    int refusedTries = 0;
+
+    // 0 once connected, else the error.
+    auto tryToConnect = [&] {
+        UniqueFd fd = ConnectToPipeWire(socket);
+        if (!fd.IsValid()) return errno;
+        handlers.connected(fd.Get());
+        connection = std::move(fd);
+        connectedAt = Clock::now();
+        refusedTries = 0;
+        return 0;
+    };
+
+    const int firstError = tryToConnect();
+    {
+        std::lock_guard lock(mutex);
+        first = {true, firstError == 0, firstError};
+    }
+    firstTryEnded.notify_all();
+
+    for (;;) {
+        // Asking for no events still reports a hang-up: nothing is read from the connection,
+        // which belongs to the provider.
+        pollfd watched[] = {{connection.Get(), 0, 0}, {inotify.Get(), POLLIN, 0}};
+        int timeout = -1;
+        if (retryAt != kNoRetry)
+            timeout = int(std::max<Clock::rep>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(retryAt - Clock::now())
+                       .count()));
+        if (::poll(watched, 2, timeout) < 0) {
+            if (errno == EINTR) continue;
+            kCameraLog.Warning("PipeWire is no longer followed: %s", std::strerror(errno));
+            return;
+        }
+
+        bool tryNow = false;
+        if (connection.IsValid() && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            kCameraLog.Info("PipeWire hung up");
+            handlers.lost();
+            connection = UniqueFd();
+            pause = Clock::now() - connectedAt >= kSteadyConnection
+                        ? std::chrono::milliseconds(kFirstPause)
+                        : std::min<std::chrono::milliseconds>(pause * 2, kLongestPause);
+            retryAt = Clock::now() + pause;
+        }
+        if ((watched[1].revents & POLLIN) && SocketAppeared(inotify.Get(), socket.name)) {
+            refusedTries = 0;
+            tryNow = true;
+        }
+        if (retryAt != kNoRetry && Clock::now() >= retryAt) {
+            retryAt = kNoRetry;
+            tryNow = true;
+        }
+        if (!tryNow || connection.IsValid()) continue;
+        const int error = tryToConnect();
+        if (error == 0)
+            STILLFRAME_TRACE("connected to PipeWire");
+        else if ((error == ECONNREFUSED || error == EAGAIN) && refusedTries++ < kRefusedTries)
+            retryAt = Clock::now() + kRefusedPause;
+    }
+}
+
+}  // namespace gstplatform
