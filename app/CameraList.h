@@ -13,8 +13,6 @@
 
 namespace app {
 
-constexpr const char* kPlaceholderCaption = "no cameras";
-
 class CameraList {
 public:
     explicit CameraList(CameraMenu& menu) : menu_(menu) {}

@@ -17,6 +17,9 @@ enum class MenuItem {
     Remove,        // "Remove camera list"
 };
 
+// The caption of camera item 0 while the list holds no camera, as the menu is designed.
+constexpr const char* kPlaceholderCaption = "no cameras";
+
 // Raised (as toolkit::PlatformError) when an index names no camera item.
 constexpr std::int32_t kNoSuchMenuItem = 340;
 

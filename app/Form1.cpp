@@ -27,6 +27,16 @@ constexpr logging::Logger kSettingsLog{logging::Area::Settings, "Settings.txt"};
 // Client area below the menu bar, in twips.
 constexpr float kClientWidth = 9990, kClientHeight = 5340;
 
+// The client area below the menu bar, in the window's font, as its central widget.
+QWidget* NewClientArea(QMainWindow* window) {
+    auto* client = new QWidget(window);
+    client->setFont(app::WindowFont());
+    client->setFixedSize(toolkit::TwipsToPixelsX(kClientWidth),
+                         toolkit::TwipsToPixelsY(kClientHeight));
+    window->setCentralWidget(client);
+    return client;
+}
+
 QLabel* NewCentredLabel(const char* caption, QWidget* parent) {
     auto* label = new QLabel(QString::fromLatin1(caption), parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -45,37 +55,28 @@ Form1::Form1(QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       menu_(std::make_unique<app::QtCameraMenu>(menuBar())),
+      client_(NewClientArea(this)),
+      Label1(NewCentredLabel("Preview", client_)),
+      dspPreview(new DSPreview(client_)),
+      Label2(NewCentredLabel("Snapshot", client_)),
+      picSnapshot(new SnapshotPane(client_)),
+      cmdSnap(new QPushButton(QStringLiteral("Snap"), client_)),
+      cmdSnapSave(new QPushButton(QStringLiteral("Snap+Save"), client_)),
       cameras_(*menu_) {
     InitResources();
     setWindowTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
     app::AddCloseKey(this);
 
-    auto* client = new QWidget(this);
-    client->setFont(app::WindowFont());
-    client->setFixedSize(toolkit::TwipsToPixelsX(kClientWidth),
-                         toolkit::TwipsToPixelsY(kClientHeight));
-    setCentralWidget(client);
-
-    Label1 = NewCentredLabel("Preview", client);
     Label1->setGeometry(app::PixelRect(90, 60, 4830, 255));
-
-    dspPreview = new DSPreview(client);
     dspPreview->move(toolkit::TwipsToPixelsX(90), toolkit::TwipsToPixelsY(360));
     dspPreview->SetSizeTwips(4830, 3960);
     // The form keeps no property of the control that differs from its defaults.
     dspPreview->ReadProperties(toolkit::PropertyBag());
-
-    Label2 = NewCentredLabel("Snapshot", client);
     Label2->setGeometry(app::PixelRect(5070, 60, 4830, 255));
-
-    picSnapshot = new SnapshotPane(client);
     picSnapshot->SetTwipsGeometry(5070, 360, 4830, 3960);
-
-    cmdSnap = new QPushButton(QStringLiteral("Snap"), client);
     cmdSnap->setGeometry(app::PixelRect(3698, 4740, 1215, 495));
     cmdSnap->setEnabled(false);
-    cmdSnapSave = new QPushButton(QStringLiteral("Snap+Save"), client);
     cmdSnapSave->setGeometry(app::PixelRect(5070, 4740, 1215, 495));
     cmdSnapSave->setEnabled(false);
 
@@ -115,14 +116,14 @@ void Form1::Load() {
 void Form1::Form_Load() {
     // Where the desktop keeps the user's pictures: a folder the user can write, which the
     // program's own folder (/usr/bin, or a build folder) is not.
-    SaveFolder = toolkit::CurrentToolkit().PicturesFolder();
-    SaveFileTitle = "capture";
+    saveFolder_ = toolkit::CurrentToolkit().PicturesFolder();
+    saveFileTitle_ = "capture";
     LoadSettings();
     WatchForReturningCameras();
-    if (CurrentCamera < 0) return;
+    if (currentCamera_ < 0) return;
     // On screen before the camera starts: building a graph can take a moment.
     show();
-    if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera)))
+    if (dspPreview->StartCamera(menu_->CameraCaption(currentCamera_)))
         ShowState();
     else
         ReportCameraFailure(dspPreview->Error);
@@ -143,7 +144,7 @@ void Form1::LoadSettings() {
     const app::LoadedSettings loaded = settings_.LoadSettings();
     configPin_ = loaded.configPin;
     for (const auto& name : loaded.names) cameras_.Append(name);
-    CurrentCamera = loaded.currentCamera;
+    currentCamera_ = loaded.currentCamera;
     ShowState();
     const std::string& problem = loaded.problem;
     if (problem.empty()) return;
@@ -156,7 +157,8 @@ void Form1::LoadSettings() {
 }
 
 void Form1::SaveSettings() {
-    const std::string failure = settings_.SaveSettings(configPin_, CurrentCamera, cameras_.Names());
+    const std::string failure =
+        settings_.SaveSettings(configPin_, currentCamera_, cameras_.Names());
     if (failure.empty()) return;
     kSettingsLog.Warning("%s", failure.c_str());
     ShowMessage(app::messages::SettingsNotSaved(app::SettingsFile::FullPath(), failure), false);
@@ -171,13 +173,10 @@ void Form1::ShowMessage(const std::string& text, bool information) {
         text, information ? toolkit::MessageIcon::Information : toolkit::MessageIcon::None);
 }
 
-void Form1::ShowState(SnapButtons buttons) {
+void Form1::ShowState() {
     const bool snapUsable =
-        app::ShowWindowState(*menu_, {cameras_, CurrentCamera, dspPreview->HasGraph(), configPin_});
-    if (buttons == SnapButtons::FollowCamera) SetSnapButtonsEnabled(snapUsable);
-}
-
-void Form1::SetSnapButtonsEnabled(bool enabled) {
-    cmdSnap->setEnabled(enabled);
-    cmdSnapSave->setEnabled(enabled);
+        app::ShowWindowState(*menu_, {cameras_, currentCamera_, dspPreview->HasGraph(), configPin_,
+                                      snapping_, stoppedForSwitch_});
+    cmdSnap->setEnabled(snapUsable);
+    cmdSnapSave->setEnabled(snapUsable);
 }

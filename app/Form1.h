@@ -10,12 +10,14 @@
 
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CameraList.h"
 #include "app/QtCameraMenu.h"
+#include "app/ReturningCamera.h"
 #include "app/SettingsFile.h"
 #include "platform/helper/Helper.h"
 #include "platform/ole/Ole.h"
@@ -38,22 +40,30 @@ public:
     // The start-up; call once. It shows the window itself before it starts a remembered camera.
     void Load();
 
-    // Index of the running camera's item, -1 when none runs. The window alone changes it.
-    std::int16_t CurrentCamera = -1;
+    // Index of the running camera's item, -1 when none runs.
+    std::int16_t CurrentCamera() const { return currentCamera_; }
     // What the save dialog offers next: folder and file name.
-    std::string SaveFolder;
-    std::string SaveFileTitle;
-
-    QLabel* Label1 = nullptr;
-    DSPreview* dspPreview = nullptr;
-    QLabel* Label2 = nullptr;
-    SnapshotPane* picSnapshot = nullptr;
-    QPushButton* cmdSnap = nullptr;
-    QPushButton* cmdSnapSave = nullptr;
+    const std::string& SaveFolder() const { return saveFolder_; }
+    const std::string& SaveFileTitle() const { return saveFileTitle_; }
 
     app::QtCameraMenu& Menu() { return *menu_; }
     // The add dialog once it has been shown; nullptr before.
     Form2* AddDialog() const { return form2_; }
+
+private:
+    // The menu and the client area are made before the controls (members are constructed in
+    // the order they are declared).
+    std::unique_ptr<app::QtCameraMenu> menu_;
+    QWidget* const client_;
+
+public:
+    // The controls by their fixed names; the window makes them and owns them.
+    QLabel* const Label1;
+    DSPreview* const dspPreview;
+    QLabel* const Label2;
+    SnapshotPane* const picSnapshot;
+    QPushButton* const cmdSnap;
+    QPushButton* const cmdSnapSave;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,32 +93,32 @@ private:
     void WatchForReturningCameras();
     void RestartUnpluggedCamera();
     std::vector<std::string> ListedDevices();
-    // Shows the camera list, CurrentCamera, whether the preview runs a camera and the option as
-    // check marks and usable items (app::ShowWindowState), and the snapshot buttons as usable
-    // while a camera runs. With AsTheyAre the buttons keep their state: a chosen camera that
-    // fails, and then the one that ran before as well, leaves them usable (a snapshot then says
-    // that it failed).
-    enum class SnapButtons { FollowCamera, AsTheyAre };
-    void ShowState(SnapButtons buttons = SnapButtons::FollowCamera);
-    void SetSnapButtonsEnabled(bool enabled);
+    // Shows the camera list, the current camera, whether the preview runs a camera, the option
+    // and the snapshot facts as check marks and usable items and buttons (app::ShowWindowState).
+    void ShowState();
 
     void cmdSnap_Click();
     void cmdSnapSave_Click();
+    // Runs `takeSnapshot` under the hourglass with the snapshot buttons disabled.
+    void WhileSnapping(const std::function<void()>& takeSnapshot);
+    // The current frame drawn over the pane and written to `target` as a JPEG.
+    void SnapAndSave(const std::string& target);
     void dspPreview_AspectChanged(double AspectRatio);
     void DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture);
 
-    std::unique_ptr<app::QtCameraMenu> menu_;
     app::CameraList cameras_;
+    std::int16_t currentCamera_ = -1;
     // "Configure capture properties on start", shown as the item's check mark.
     bool configPin_ = false;
+    // See app::WindowState.
+    bool snapping_ = false;
+    bool stoppedForSwitch_ = false;
+    std::string saveFolder_;
+    std::string saveFileTitle_;
     app::SettingsFile settings_;
     Form2* form2_ = nullptr;
     std::shared_ptr<Helper::DeviceEnumerator> deviceWatch_;
-    // The caption of the camera that was unplugged while it ran; empty when none waits.
-    std::string unpluggedCamera_;
-    // The fewest devices listed since then: one more means a device came back.
-    std::size_t fewestDevicesSinceUnplug_ = 0;
-    // True while the camera-failure message is open: nothing starts under it.
-    bool reportingFailure_ = false;
+    app::ReturningCamera returningCamera_;
+    // Looks at the device list again while a returning camera waits for a dialog to close.
     QTimer* replugRetry_ = nullptr;
 };

@@ -34,7 +34,7 @@ void Form1::OnMenuItem(MenuItem item) {
 
 void Form1::mnuCamerasConfigPin_Click() {
     configPin_ = !configPin_;
-    ShowState(SnapButtons::AsTheyAre);
+    ShowState();
     SaveSettings();
 }
 
@@ -69,14 +69,15 @@ void Form1::mnuCamerasAddNew_Click() {
         return;
     }
 
-    unpluggedCamera_.clear();
+    returningCamera_.Forget();
     dspPreview->StopCamera();
+    stoppedForSwitch_ = false;
     ShowState();
 
     if (dspPreview->StartCamera(name)) {
         // Into the placeholder when the list is empty, else at the end of the list (also when
         // no camera runs, so no listed camera is overwritten).
-        CurrentCamera = cameras_.Append(name);
+        currentCamera_ = cameras_.Append(name);
         ShowState();
         SaveSettings();
         return;
@@ -87,8 +88,9 @@ void Form1::mnuCamerasAddNew_Click() {
 void Form1::RestartAfterFailedStart(const std::string& name) {
     ShowMessage(app::messages::CameraDidNotStart(name, dspPreview->Error, dspPreview->Failure()),
                 true);
-    if (CurrentCamera < 0) return;
-    if (dspPreview->StartCamera(menu_->CameraCaption(CurrentCamera))) {
+    if (currentCamera_ < 0) return;
+    if (dspPreview->StartCamera(menu_->CameraCaption(currentCamera_))) {
+        stoppedForSwitch_ = false;
         ShowState();
         SaveSettings();
     } else {
@@ -97,19 +99,19 @@ void Form1::RestartAfterFailedStart(const std::string& name) {
 }
 
 void Form1::mnuCamerasStartChoice_Click(std::int16_t index) {
-    if (index == CurrentCamera) return;
-    unpluggedCamera_.clear();
-    if (CurrentCamera >= 0) {
+    if (index == currentCamera_) return;
+    returningCamera_.Forget();
+    if (currentCamera_ >= 0) {
         dspPreview->StopCamera();
-        // The snapshot buttons stay usable while the chosen camera starts, and after it when
-        // it fails and so does the restart of the one that ran before.
-        ShowState(SnapButtons::AsTheyAre);
+        stoppedForSwitch_ = true;
+        ShowState();
     }
 
     const std::string name = menu_->CameraCaption(index);
     if (dspPreview->StartCamera(name)) {
         picSnapshot->Clear();
-        CurrentCamera = index;
+        currentCamera_ = index;
+        stoppedForSwitch_ = false;
         ShowState();
         SaveSettings();
         return;
@@ -121,15 +123,16 @@ void Form1::mnuCamerasStop_Click() {
     if (dspPreview->State() != QuartzTypeLib::State_Running) return;
     dspPreview->StopCamera();
     picSnapshot->Clear();
-    CurrentCamera = -1;
+    currentCamera_ = -1;
     ShowState();
     SaveSettings();
 }
 
 void Form1::mnuCamerasRemove_Click() {
-    unpluggedCamera_.clear();
+    returningCamera_.Forget();
     dspPreview->StopCamera();
-    CurrentCamera = -1;
+    currentCamera_ = -1;
+    stoppedForSwitch_ = false;
     cameras_.Clear();
     configPin_ = false;
     ShowState();
@@ -137,26 +140,24 @@ void Form1::mnuCamerasRemove_Click() {
 }
 
 void Form1::ReportCameraFailure(std::int32_t code) {
-    const std::string caption = menu_->CameraCaption(CurrentCamera);
+    const std::string caption = menu_->CameraCaption(currentCamera_);
     // The item stays usable, so the user can try the camera again once it is back.
-    CurrentCamera = -1;
-    ShowState(SnapButtons::AsTheyAre);
+    currentCamera_ = -1;
+    ShowState();
     picSnapshot->Clear();
     SaveSettings();
-    reportingFailure_ = true;
+    returningCamera_.FailureMessageShown(true);
     ShowMessage(app::messages::SelectedCameraFailed(caption, code, dspPreview->Failure()), true);
-    reportingFailure_ = false;
+    returningCamera_.FailureMessageShown(false);
 }
 
 void Form1::dspPreview_GraphError(int code, const QString& reason) {
     kCameraLog.Warning("the camera graph failed: %s", reason.toUtf8().constData());
     dspPreview->StopCamera();
     ShowState();
-    if (CurrentCamera < 0) return;
-    if (dspPreview->Failure().cause == QuartzTypeLib::FailureCause::NotConnected && deviceWatch_) {
-        unpluggedCamera_ = menu_->CameraCaption(CurrentCamera);
-        fewestDevicesSinceUnplug_ = ListedDevices().size();
-    }
+    if (currentCamera_ < 0) return;
+    if (dspPreview->Failure().cause == QuartzTypeLib::FailureCause::NotConnected && deviceWatch_)
+        returningCamera_.Unplugged(menu_->CameraCaption(currentCamera_), ListedDevices().size());
     ReportCameraFailure(code);
 }
 
@@ -187,31 +188,16 @@ std::vector<std::string> Form1::ListedDevices() {
 }
 
 void Form1::RestartUnpluggedCamera() {
-    if (unpluggedCamera_.empty() || !deviceWatch_) return;
-    if (CurrentCamera >= 0) {
-        unpluggedCamera_.clear();
-        return;
-    }
-    // While a camera is away its twin may carry its name ("USB Camera #2" is listed as "USB
-    // Camera"): the camera is back once its name is listed and a device has come back.
-    const std::vector<std::string> listed = ListedDevices();
-    fewestDevicesSinceUnplug_ = std::min(fewestDevicesSinceUnplug_, listed.size());
-    if (listed.size() <= fewestDevicesSinceUnplug_ ||
-        std::find(listed.begin(), listed.end(), unpluggedCamera_) == listed.end())
-        return;
-    // Nothing starts under the failure message or another open dialog; look again once it
-    // has closed.
-    if (reportingFailure_ || QApplication::activeModalWidget()) {
-        replugRetry_->start();
-        return;
-    }
+    if (!returningCamera_.Waiting() || !deviceWatch_) return;
+    const app::ReturningCamera::Decision decision = returningCamera_.DevicesListed(
+        ListedDevices(), currentCamera_ >= 0, QApplication::activeModalWidget() != nullptr);
+    using Kind = app::ReturningCamera::Decision::Kind;
+    if (decision.kind == Kind::LookAgainLater) replugRetry_->start();
+    if (decision.kind != Kind::Restart) return;
     const std::vector<std::string> names = cameras_.Names();
-    for (std::size_t index = 0; index < names.size(); ++index)
-        if (names[index] == unpluggedCamera_) {
-            kCameraLog.Info("the camera is back: %s", unpluggedCamera_.c_str());
-            // As the user would choose it: checked in the menu, remembered in Settings.txt.
-            mnuCamerasStartChoice_Click(static_cast<std::int16_t>(index));
-            return;
-        }
-    unpluggedCamera_.clear();  // no longer in the list
+    const auto listed = std::find(names.begin(), names.end(), decision.camera);
+    if (listed == names.end()) return;  // no longer in the list
+    kCameraLog.Info("the camera is back: %s", decision.camera.c_str());
+    // As the user would choose it: checked in the menu, remembered in Settings.txt.
+    mnuCamerasStartChoice_Click(static_cast<std::int16_t>(listed - names.begin()));
 }

@@ -1,5 +1,4 @@
 // The snapshot buttons and the snapshot pane's height.
-#include <QPushButton>
 #include <filesystem>
 
 #include "app/Form1.h"
@@ -29,15 +28,23 @@ void Form1::DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture) {
         throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
 }
 
-void Form1::cmdSnap_Click() {
+void Form1::WhileSnapping(const std::function<void()>& takeSnapshot) {
     setCursor(Qt::WaitCursor);
-    SetSnapButtonsEnabled(false);
-    if (auto picture = dspPreview->Snap())
-        DrawSnapshot(picture);
-    else
-        ShowMessage(app::messages::SnapFailed(dspPreview->Error), false);
-    SetSnapButtonsEnabled(true);
+    snapping_ = true;
+    ShowState();
+    takeSnapshot();
+    snapping_ = false;
+    ShowState();
     unsetCursor();
+}
+
+void Form1::cmdSnap_Click() {
+    WhileSnapping([this] {
+        if (auto picture = dspPreview->Snap())
+            DrawSnapshot(picture);
+        else
+            ShowMessage(app::messages::SnapFailed(dspPreview->Error), false);
+    });
 }
 
 void Form1::cmdSnapSave_Click() {
@@ -48,43 +55,38 @@ void Form1::cmdSnapSave_Click() {
         dialog.DialogTitle = "Save capture to disk";
         // A name already used in that folder is counted up, so a series of snapshots is saved
         // by pressing Enter, without replacing the last one.
-        dialog.FileTitle = app::OfferedFileTitle(SaveFolder, SaveFileTitle, kDefaultExt);
+        dialog.FileTitle = app::OfferedFileTitle(saveFolder_, saveFileTitle_, kDefaultExt);
         dialog.Filter = "JPEG Photographs (*.jpg)|*.jpg";
         dialog.Flags = kSaveDialogFlags;
-        dialog.InitDir = SaveFolder;
+        dialog.InitDir = saveFolder_;
         if (dialog.ShowSave(toolkit::HandleOf(this))) return;
         target = dialog.FileName;
-        SaveFileTitle = dialog.FileTitle;
+        saveFileTitle_ = dialog.FileTitle;
         // The next dialog opens where this file went (the dialog reports back the folder it
         // was given, not the one the user moved to).
         const std::string folder = std::filesystem::path(target).parent_path().string();
-        if (!folder.empty()) SaveFolder = folder;
+        if (!folder.empty()) saveFolder_ = folder;
     }
+    // The frame taken is the one current now that the dialog has closed. With no camera
+    // running then (it failed while the dialog was open, or no camera ran) there is none, and
+    // the user is told that nothing was saved, as Snap tells it.
+    WhileSnapping([&] { SnapAndSave(target); });
+}
 
-    // The camera failed while the dialog was open (unplugged, say): that has been reported and
-    // the buttons were disabled then; with no camera running there is nothing to snap.
-    if (!dspPreview->HasGraph()) {
-        SetSnapButtonsEnabled(false);
+void Form1::SnapAndSave(const std::string& target) {
+    auto picture = dspPreview->Snap();
+    if (!picture) {
+        ShowMessage(app::messages::SnapSaveFailed(dspPreview->Error), false);
         return;
     }
-
-    setCursor(Qt::WaitCursor);
-    SetSnapButtonsEnabled(false);
-    // The frame taken is the one current now that the dialog has closed.
-    if (auto picture = dspPreview->Snap()) {
-        bool written = false;
-        // The pane's copy is scaled while the file is encoded.
-        if (!picSnapshot->DrawPictureAlongside(*picture, [&] {
-                written =
-                    GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target, 0, 0);
-            }))
-            throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
-        if (!written) ShowMessage(app::messages::JpegNotWritten(target), false);
-    } else {
-        ShowMessage(app::messages::SnapSaveFailed(dspPreview->Error), false);
-    }
-    SetSnapButtonsEnabled(true);
-    unsetCursor();
+    bool written = false;
+    // The pane's copy is scaled while the file is encoded.
+    if (!picSnapshot->DrawPictureAlongside(*picture, [&] {
+            written =
+                GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target, 0, 0);
+        }))
+        throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
+    if (!written) ShowMessage(app::messages::JpegNotWritten(target), false);
 }
 
 void Form1::dspPreview_AspectChanged(double) {

@@ -1,12 +1,12 @@
 #include "app/Messages.h"
 
+#include "preview/DSPreview.h"
+
 namespace app::messages {
 
 namespace {
 
 constexpr const char* kBreak = "\r\n\r\n";
-constexpr std::int32_t kStartFailed = 700;
-constexpr std::int32_t kGraphFailed = 800;
 
 using QuartzTypeLib::FailureCause;
 
@@ -39,7 +39,7 @@ std::string CauseInPlainWords(const QuartzTypeLib::GraphFailure& failure) {
 // failed while running); the builder's codes speak for themselves.
 std::string WithCause(std::string text, std::int32_t code,
                       const QuartzTypeLib::GraphFailure& failure) {
-    if (code != kStartFailed && code != kGraphFailed) return text;
+    if (code != DSPreview::kStartFailed && code != DSPreview::kGraphFailed) return text;
     const std::string cause = CauseInPlainWords(failure);
     return cause.empty() ? text : text + kBreak + cause;
 }

@@ -14,7 +14,8 @@ std::string AlreadyInMenu(const std::string& name);
 // A device name that the settings file cannot hold.
 std::string NameHasQuote(const std::string& name);
 // A camera chosen in the add dialog or in "Start camera" did not start. For the preview's own
-// codes (700, 800) a last line says why in plain words, from `failure`.
+// codes (DSPreview::kStartFailed, kGraphFailed) a last line says why in plain words, from
+// `failure`.
 std::string CameraDidNotStart(const std::string& name, std::int32_t code,
                               const QuartzTypeLib::GraphFailure& failure = {});
 // The running (or remembered) camera failed; the cause line as above.

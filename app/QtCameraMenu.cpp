@@ -41,7 +41,7 @@ QtCameraMenu::QtCameraMenu(QMenuBar* bar) {
     mnuCameras_->addSeparator();
     mnuCamerasStart_ = mnuCameras_->addMenu(QStringLiteral("Start camera"));
     QAction* placeholder = NewCameraAction(0);
-    placeholder->setText(QStringLiteral("no cameras"));
+    placeholder->setText(QString::fromLatin1(kPlaceholderCaption));
     placeholder->setEnabled(false);
     mnuCamerasConfigFilter_ =
         mnuCameras_->addAction(QStringLiteral("Configure camera properties..."));

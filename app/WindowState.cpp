@@ -15,7 +15,7 @@ bool ShowWindowState(CameraMenu& menu, const WindowState& state) {
     menu.SetEnabled(MenuItem::Stop, running >= 0);
     menu.SetEnabled(MenuItem::AddNew, true);
     menu.SetEnabled(MenuItem::Remove, holdsCameras);
-    return running >= 0;
+    return !state.snapping && (running >= 0 || state.stoppedForSwitch);
 }
 
 }  // namespace app

@@ -234,6 +234,36 @@ const CommandCase kCases[] = {
      kTwoIdle,
      {{DidNotStart("Cam B", 1), Icon::Information}, {Failed("Cam A", 1), Icon::Information}},
      true},
+    {"AfterBothFailedTheOptionKeepsTheButtons",
+     kTwoRunning0,
+     kAll,
+     [](MainWindowFixture& f) {
+         f.Connect({});
+         f.ClickCamera(1);
+         f.Click(MenuItem::ConfigPin);
+     },
+     "Cam A | Cam B / pin remove / snap / snap+save",
+     -1,
+     false,
+     "#TRUE#\r\n-1\r\n\"Cam A\"\r\n\"Cam B\"\r\n",
+     {{DidNotStart("Cam B", 1), Icon::Information}, {Failed("Cam A", 1), Icon::Information}},
+     true},
+    {"AfterBothFailedACameraThatRunsAndStopsTakesTheButtons",
+     kTwoRunning0,
+     kAll,
+     [](MainWindowFixture& f) {
+         f.Connect({});
+         f.ClickCamera(1);
+         f.Connect(kAll);
+         f.ClickCamera(1);
+         f.Click(MenuItem::Stop);
+     },
+     "Cam A | Cam B / remove",
+     -1,
+     false,
+     kTwoIdle,
+     {{DidNotStart("Cam B", 1), Icon::Information}, {Failed("Cam A", 1), Icon::Information}},
+     true},
     {"AChosenCameraFailsWhileNoneRan",
      kTwoIdle,
      {"Cam A"},
@@ -353,7 +383,7 @@ TEST_P(MainWindowCommands, LeaveTheWindowAsDesigned) {
     c.command(f);
 
     EXPECT_EQ(f.MenuState(), c.state);
-    EXPECT_EQ(f.form->CurrentCamera, c.currentCamera);
+    EXPECT_EQ(f.form->CurrentCamera(), c.currentCamera);
     EXPECT_EQ(f.form->dspPreview->State() == QuartzTypeLib::State_Running, c.running);
     EXPECT_EQ(ReadBytes("Settings.txt"), c.file ? std::string(c.file) : fileAtStart);
     EXPECT_EQ(f.form->picSnapshot->Canvas().isNull(), c.paneCleared);
@@ -411,7 +441,7 @@ TEST_P(UnpluggedCamera, StartsAgainWhenItReturnsUnlessTheUserMovedOn) {
         f.helper->DevicesChanged();  // another camera came or went: nothing to do
         f.helper->devices = {"Cam A", "Cam B"};
         f.helper->DevicesChanged();
-        EXPECT_EQ(f.form->CurrentCamera, -1) << "nothing starts under the message";
+        EXPECT_EQ(f.form->CurrentCamera(), -1) << "nothing starts under the message";
     };
     ASSERT_TRUE(fakes::PostGraphError("gone", QuartzTypeLib::FailureCause::NotConnected));
     QCoreApplication::processEvents();
@@ -419,7 +449,7 @@ TEST_P(UnpluggedCamera, StartsAgainWhenItReturnsUnlessTheUserMovedOn) {
     f.toolkit->onMessage = nullptr;
     GetParam().meanwhile(f);
 
-    const bool started = ProcessEventsUntil([&] { return f.form->CurrentCamera == 0; });
+    const bool started = ProcessEventsUntil([&] { return f.form->CurrentCamera() == 0; });
 
     EXPECT_EQ(started, GetParam().startsAgain);
     if (GetParam().startsAgain) {
@@ -452,17 +482,17 @@ TEST(MainWindowEvents, AnUnpluggedCameraWaitsForItselfNotForItsTwin) {
     f.Start(std::string("#FALSE#\r\n0\r\n\"Cam A\"\r\n"));
     ASSERT_TRUE(fakes::PostGraphError("gone", QuartzTypeLib::FailureCause::NotConnected));
     QCoreApplication::processEvents();
-    ASSERT_EQ(f.form->CurrentCamera, -1);
+    ASSERT_EQ(f.form->CurrentCamera(), -1);
 
     // Its twin is listed under its name while it is away.
     f.helper->devices = {"Cam A"};
     f.helper->DevicesChanged();
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.form->CurrentCamera, -1) << "the twin is not taken for the camera";
+    EXPECT_EQ(f.form->CurrentCamera(), -1) << "the twin is not taken for the camera";
 
     f.helper->devices = {"Cam A", "Cam A #2"};
     f.helper->DevicesChanged();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return f.form->CurrentCamera == 0; }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return f.form->CurrentCamera() == 0; }));
 }
 
 TEST(MainWindowEvents, ACameraThatFailedForAnotherReasonIsNotStartedByItself) {
@@ -472,7 +502,7 @@ TEST(MainWindowEvents, ACameraThatFailedForAnotherReasonIsNotStartedByItself) {
     QCoreApplication::processEvents();
     f.helper->DevicesChanged();
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.form->CurrentCamera, -1);
+    EXPECT_EQ(f.form->CurrentCamera(), -1);
 }
 
 TEST(MainWindowEvents, PinPagesAreShownWhileTheOptionIsSet) {

@@ -85,7 +85,7 @@ TEST(MainWindowDesign, CamerasMenuStartsInItsDesignState) {
                                   "Configure camera properties...[-]", "Stop camera[-]", "-",
                                   "Add new camera...", "Remove camera list[-]"}));
     EXPECT_EQ(Describe(form.Menu().StartMenu()), (std::vector<std::string>{"no cameras[ ][-]"}));
-    EXPECT_EQ(form.CurrentCamera, -1);
+    EXPECT_EQ(form.CurrentCamera(), -1);
 }
 
 TEST(MainWindowDesign, StartUpWithoutSettingsShowsNothingAndWritesNothing) {
@@ -94,9 +94,9 @@ TEST(MainWindowDesign, StartUpWithoutSettingsShowsNothingAndWritesNothing) {
     toolkit->picturesFolder = "/home/someone/Bilder";
     Form1 form;
     form.Load();
-    EXPECT_EQ(form.SaveFolder, "/home/someone/Bilder") << "snapshots go to the Pictures folder";
-    EXPECT_EQ(form.SaveFileTitle, "capture");
-    EXPECT_EQ(form.CurrentCamera, -1);
+    EXPECT_EQ(form.SaveFolder(), "/home/someone/Bilder") << "snapshots go to the Pictures folder";
+    EXPECT_EQ(form.SaveFileTitle(), "capture");
+    EXPECT_EQ(form.CurrentCamera(), -1);
     EXPECT_TRUE(toolkit->messages.empty());
     EXPECT_FALSE(form.isVisible()) << "the caller shows the window";
     EXPECT_EQ(DumpCameras(form.Menu()), "no cameras[-]");

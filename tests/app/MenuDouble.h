@@ -16,7 +16,7 @@ public:
         bool checked = false;
         bool enabled = true;
     };
-    std::vector<Item> cameras{{"no cameras", false, false}};
+    std::vector<Item> cameras{{app::kPlaceholderCaption, false, false}};
     std::map<app::MenuItem, Item> fixed{
         {app::MenuItem::ConfigPin, {"Configure capture properties on start", false, true}},
         {app::MenuItem::ConfigFilter, {"Configure camera properties...", false, false}},

@@ -108,8 +108,8 @@ TEST_F(SnapshotCommands, CancelledSaveDialogChangesNothing) {
     EXPECT_EQ(CommandState(), "arrow snap snap+save");
     EXPECT_EQ(f.form->picSnapshot->Canvas(), before);
     EXPECT_EQ(f.graph->log.size(), logBefore) << "no frame is taken";
-    EXPECT_EQ(f.form->SaveFileTitle, "capture");
-    EXPECT_EQ(f.form->SaveFolder, "/nonexistent/Pictures");
+    EXPECT_EQ(f.form->SaveFileTitle(), "capture");
+    EXPECT_EQ(f.form->SaveFolder(), "/nonexistent/Pictures");
     EXPECT_TRUE(f.toolkit->messages.empty());
 
     ASSERT_EQ(dialog->calls.size(), 1u);
@@ -136,8 +136,8 @@ TEST_F(SnapshotCommands, ConfirmedSaveWritesTheFrameAndOffersTheNextFreeNameInIt
     const std::string jpeg = ReadBytes(Path("shot.jpg"));
     ASSERT_GT(jpeg.size(), 4u);
     EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
-    EXPECT_EQ(f.form->SaveFileTitle, "shot.jpg");
-    EXPECT_EQ(f.form->SaveFolder, f.directory.Path().string()) << "the folder of the file chosen";
+    EXPECT_EQ(f.form->SaveFileTitle(), "shot.jpg");
+    EXPECT_EQ(f.form->SaveFolder(), f.directory.Path().string()) << "the folder of the file chosen";
 
     // shot.jpg is taken now: the next dialog opens in its folder and offers shot2.jpg.
     dialog->result = 0;
@@ -179,34 +179,44 @@ TEST_F(SnapshotCommands, SaveWhoseSnapshotFailsWritesNoFile) {
     EXPECT_EQ(f.toolkit->messages[0].text, "Snap+Save failed.\r\n\r\nError 600");
     EXPECT_EQ(duringMessage, "wait");
     EXPECT_EQ(ReadBytes(Path("shot.jpg")), "<missing>");
-    EXPECT_EQ(f.form->SaveFileTitle, "shot.jpg") << "the dialog's answer is kept";
+    EXPECT_EQ(f.form->SaveFileTitle(), "shot.jpg") << "the dialog's answer is kept";
     EXPECT_EQ(CommandState(), "arrow snap snap+save");
 }
 
-// With no camera running once the dialog has closed, Snap+Save takes no snapshot, shows no
-// "Error 200" and leaves both buttons disabled.
-TEST_F(SnapshotCommands, NoCameraAfterTheDialogMeansNoSnapshot) {
+// With no camera running once the dialog has closed, Snap+Save says so as Snap does: "Error
+// 200", no file, and the buttons as the window's state has them afterwards: usable again after
+// a switch in which both cameras failed, disabled after a camera that failed meanwhile.
+TEST_F(SnapshotCommands, NoCameraAfterTheDialogSaysSnapSaveFailed) {
     struct Case {
         const char* what;
         std::function<void()> start;
         bool failsDuringDialog;
-        std::vector<std::string> messages;  // the first line of each message shown
+        // Each message shown, its first line and the pointer and buttons while it shows.
+        std::vector<std::string> messages;
+        const char* after;  // CommandState() afterwards
     };
     const Case cases[] = {
-        {"the camera is unplugged while the dialog is open",
-         [this] { StartWithCameraRunning(); },
-         true,
-         {"Selected camera failed, may not be connected:"}},
         {"no camera ran, the buttons enabled",
          [this] { StartWithoutGraphButButtonsEnabled(); },
          false,
-         {}},
+         {"Snap+Save failed. (wait)"},
+         "arrow snap snap+save"},
+        {"the camera is unplugged while the dialog is open",
+         [this] { StartWithCameraRunning(); },
+         true,
+         {"Selected camera failed, may not be connected: (arrow)", "Snap+Save failed. (wait)"},
+         "arrow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         f.Connect({"Cam A", "Cam B"});
         c.start();
         f.toolkit->messages.clear();
+        std::vector<std::string> shown;
+        f.toolkit->onMessage = [&](const fakes::ShownMessage& message) {
+            shown.push_back(message.text.substr(0, message.text.find("\r\n")) + " (" +
+                            CommandState() + ")");
+        };
         dialog->chosenPath = Path("shot.jpg");
         dialog->chosenTitle = "shot.jpg";
         dialog->onShow = [&c](dialogs::OPENFILENAMEA&) {
@@ -218,15 +228,16 @@ TEST_F(SnapshotCommands, NoCameraAfterTheDialogMeansNoSnapshot) {
         const std::size_t logBefore = f.graph->log.size();
         f.form->cmdSnapSave->click();
 
-        std::vector<std::string> shown;
-        for (const auto& message : f.toolkit->messages)
-            shown.push_back(message.text.substr(0, message.text.find("\r\n")));
-        EXPECT_EQ(shown, c.messages) << "the camera's failure only, no \"Error 200\"";
+        EXPECT_EQ(shown, c.messages);
+        if (!f.toolkit->messages.empty()) {
+            EXPECT_EQ(f.toolkit->messages.back().text, "Snap+Save failed.\r\n\r\nError 200");
+            EXPECT_EQ(f.toolkit->messages.back().icon, Icon::None);
+        }
         for (std::size_t i = logBefore; i < f.graph->log.size(); ++i)
             EXPECT_NE(f.graph->log[i].rfind("GetCurrentImage", 0), 0u) << "no frame is taken";
         EXPECT_EQ(ReadBytes(Path("shot.jpg")), "<missing>");
-        EXPECT_EQ(CommandState(), "arrow");
-        EXPECT_EQ(f.form->SaveFileTitle, "shot.jpg") << "the dialog's answer is kept";
+        EXPECT_EQ(CommandState(), c.after);
+        EXPECT_EQ(f.form->SaveFileTitle(), "shot.jpg") << "the dialog's answer is kept";
         f.form.reset();
     }
 }

@@ -1,5 +1,6 @@
 // The window's check marks and usable items, derived from the camera list, the current camera,
-// whether it runs and the option, whatever the menu showed before.
+// whether it runs, the option, a snapshot under way and a camera switch, whatever the menu
+// showed before.
 #include <gtest/gtest.h>
 
 #include "app/CameraList.h"
@@ -18,6 +19,8 @@ struct StateCase {
     bool configPin;
     const char* menu;  // DumpCameras / DumpFixed afterwards
     bool snapUsable;
+    bool snapping = false;
+    bool stoppedForSwitch = false;
 };
 
 const StateCase kCases[] = {
@@ -45,6 +48,44 @@ const StateCase kCases[] = {
      true,
      "no cameras[x-] / pin filter stop remove",
      true},
+    // A snapshot under way: the buttons wait for it, the menu is as before.
+    {"Camera1RunningWhileASnapshotIsTaken",
+     {"Cam A", "Cam B"},
+     1,
+     true,
+     false,
+     "Cam A | Cam B[x-] / filter stop remove",
+     false,
+     true},
+    // Camera 0 stopped to start camera 1: the buttons stay usable while camera 1 starts, and
+    // after it when both cameras failed to start.
+    {"Camera0StoppedForASwitch",
+     {"Cam A", "Cam B"},
+     0,
+     false,
+     false,
+     "Cam A | Cam B / remove",
+     true,
+     false,
+     true},
+    {"ASwitchInWhichBothCamerasFailed",
+     {"Cam A", "Cam B"},
+     -1,
+     false,
+     false,
+     "Cam A | Cam B / remove",
+     true,
+     false,
+     true},
+    {"ASnapshotAfterBothCamerasFailed",
+     {"Cam A", "Cam B"},
+     -1,
+     false,
+     true,
+     "Cam A | Cam B / pin remove",
+     false,
+     true,
+     true},
 };
 
 class WindowState : public ::testing::TestWithParam<StateCase> {};
@@ -58,8 +99,9 @@ TEST_P(WindowState, SetsEveryMarkFromTheFacts) {
     for (auto& item : menu.cameras) item = {item.caption, true, !item.enabled};
     for (auto& [id, item] : menu.fixed) item = {item.caption, !item.checked, !item.enabled};
 
-    const bool snapUsable =
-        app::ShowWindowState(menu, {cameras, c.currentCamera, c.cameraRuns, c.configPin});
+    const bool snapUsable = app::ShowWindowState(
+        menu,
+        {cameras, c.currentCamera, c.cameraRuns, c.configPin, c.snapping, c.stoppedForSwitch});
 
     EXPECT_EQ(DumpCameras(menu) + " / " + DumpFixed(menu), c.menu);
     EXPECT_EQ(snapUsable, c.snapUsable);
