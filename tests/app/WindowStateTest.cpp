@@ -19,6 +19,7 @@ struct StateCase {
     bool configPin;
     const char* menu;  // DumpCameras / DumpFixed afterwards
     bool snapUsable;
+    // The snapshot facts, after the outcome since most cases leave them false.
     bool snapping = false;
     bool stoppedForSwitch = false;
 };
