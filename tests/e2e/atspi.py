@@ -134,9 +134,14 @@ class Program:
         self.bus = None
 
     def attach(self, pid):
+        def process_id(app):
+            try:
+                return app.get_process_id()
+            except GLib.Error:  # a program that has just ended
+                return None
+
         def find_app():
-            app = first(app for app in children(Atspi.get_desktop(0))
-                        if app.get_process_id() == pid)
+            app = first(app for app in children(Atspi.get_desktop(0)) if process_id(app) == pid)
             if app is not None:
                 # Every question goes to the program: a cached answer can be out of date.
                 app.set_cache_mask(Atspi.Cache.NONE)
@@ -173,9 +178,10 @@ class Program:
     def usable_in_front(self, path):
         node = find_in(self.front(), path)
         if node is None:
-            raise Failure(f"no {describe(path)} in {title(self.front())}, which is in front")
+            raise Failure(f"no {describe(path)} in the window in front ({title(self.front())})")
         if not usable(node):
-            raise Failure(f"{describe(path)} is {' '.join(state_words(node)) or 'disabled'}")
+            raise Failure(f"{describe(path)} cannot be used: it is "
+                          f"{' '.join(state_words(node)) or 'disabled and hidden'}")
         return node
 
     def act(self, node, action_name):
