@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the program as a user meets it, on a virtual X server, in a new temporary folder.
-# Driven only by clicks and keys, checked only through screenshots and files:
+# Driven through its accessibility tree by the names the user sees, checked through the tree,
+# screenshots and files:
 #   first start without Settings.txt (empty preview), a camera added through "Add new camera..."
 #   (live preview, Settings.txt written), "Snap", "Snap+Save" through the save dialog (a JPEG of
 #   quality 70 showing the bars), "Stop camera" and "Start camera" (Settings.txt follows), a
@@ -8,7 +9,8 @@
 #   start with a remembered camera that does not exist (a message box, Settings.txt records -1).
 #
 # Usage: journey.sh <stillframe> [folder for the message box's screenshot]
-# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+# Exits 77 (skipped) when Xvfb, xdotool, ImageMagick, D-Bus, at-spi2-core or Python's AT-SPI
+# bindings are missing.
 set -euo pipefail
 
 app="$(realpath "$1")"
@@ -19,107 +21,85 @@ e2e_require_tools
 e2e_start
 echo "working in $work"
 
-launch() {
-    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$app") >>"$work/app.log" 2>&1 &
-    app_pid=$!
-}
-
-# The preview is one plain colour (no camera).
-pane_is_plain() {
-    local image left="$2" spread
-    image="$(shot "$1")"
-    spread="$(/usr/bin/convert "$image" -crop "300x200+$((left + 10))+$((top + 34))" +repage \
-        -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:)"
-    [ "$spread" -le 20 ] ||
-        fail "the $3 is not empty ($4): grey spread $spread/1000 in $image"
-    echo "the $3 is empty ($4)"
-}
-
 no_settings() {
     [ ! -e "$work/Settings.txt" ] || fail "Settings.txt exists ($1): $(od -c "$work/Settings.txt")"
     echo "there is no Settings.txt ($1)"
 }
 
-# 1. First start: no settings, no camera, an empty preview.
-launch
-wait_for_windows 1 >/dev/null
-find_main_window
-sleep 0.5
+camera_item=(Cameras "Start camera" "Test Pattern Camera")
+
+# 1. First start: no settings, no camera, an empty preview, no message.
+start_program
 no_settings "first start"
-pane_is_plain first-start $((X + 6)) preview "first start"
+preview_is_plain first-start || fail "the preview is not empty at the first start: $problem"
+ui windows
+[ "$said" = "frame:" ] || fail "more than the main window shows at the first start: $said"
+echo "the preview is empty (first start)"
 
 # 2. "Add new camera...": the dialog lists the test camera alone, selected, with the focus on
-# Ok, so Enter accepts it and the live preview starts.
-cameras_menu "Add new camera..."
-wait_for_windows 2 >/dev/null
-dialog="$(shot add-dialog)"
-xdotool key Return
-wait_for_windows 1 >/dev/null
-sleep 1.5
-preview_shows_bars added "camera added"
-settings_are '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "camera added"
+# Ok; Ok adds it and the live preview starts.
+ui menu Cameras "Add new camera..."
+ui expect-front "dialog:Add new camera"
+ui entries
+[ "$said" = "'Test Pattern Camera'" ] || fail "the add dialog lists $said"
+ui expect selected "Test Pattern Camera"
+ui expect focused Ok
+ui press Ok
+ui expect-front frame:
+settings_become '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "camera added"
+ui expect checked "${camera_item[@]}"
+wait_for_bars preview added "camera added"
 # The noise patch at the bottom right of the pattern changes with every frame.
-noise="60x40+$((X + 7 + 250))+$((top + 25 + 190))"
-change="$(change_between_shots live 1 "$noise")"
-[ "$change" -ge 50 ] || fail "the preview did not move in a second: change $change/1000 at $noise"
-echo "the preview is live (noise patch changed by $change/1000 in a second)"
+wait_for_change live "60x40+$((preview_x + 250))+$((preview_y + 190))" 50 "the preview is live"
 
 # 3. "Snap" draws the frame into the snapshot pane.
-click_button Snap
-sleep 1
-check_bars "$(shot snap)" $((X + 339)) $((top + 24 + 60)) "snapshot pane"
+ui press Snap
+wait_for_bars snapshot snap "Snap"
 
-# 4. "Snap+Save": the save dialog, a full path typed over the offered name, Enter.
-snap_save "$work/shot.jpg" save-dialog "$work/shot"
+# 4. "Snap+Save": the save dialog, a full path typed over the offered name.
+snap_save "$work/shot.jpg" "$work/shot"
 /usr/bin/convert "$work/shot.jpg" -resize '320x240!' "$work/shot-small.png"
-check_bars "$work/shot-small.png" 0 60 "saved JPEG"
+image_shows_bars "$work/shot-small.png" "saved JPEG"
 
 # 5. "Stop camera" records no running camera; "Start camera" > the camera records it again.
-cameras_menu "Stop camera"
-sleep 0.5
-settings_are '#FALSE#\r\n-1\r\n"Test Pattern Camera"\r\n' "camera stopped"
-pane_is_plain stopped $((X + 6)) preview "camera stopped"
-start_first_camera
-settings_are '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "camera started from the menu"
-preview_shows_bars restarted "camera started from the menu"
+ui menu Cameras "Stop camera"
+settings_become '#FALSE#\r\n-1\r\n"Test Pattern Camera"\r\n' "camera stopped"
+ui expect not-checked "${camera_item[@]}"
+wait_for_plain_preview "camera stopped"
+ui menu "${camera_item[@]}"
+settings_become '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "camera started from the menu"
+ui expect checked "${camera_item[@]}"
+wait_for_bars preview restarted "camera started from the menu"
 
 # 6. Closed and started again, the program starts the remembered camera.
 close_program
 settings_are '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "program closed"
-launch
-wait_for_windows 1 >/dev/null
-find_main_window
-sleep 2
-preview_shows_bars second-run "second run"
+start_program
+wait_for_bars preview second-run "second run"
+ui expect checked "${camera_item[@]}"
 
-# 7. "Remove camera list" forgets everything: no settings file, no picture.
-cameras_menu "Remove camera list"
-sleep 0.5
-no_settings "list removed"
-pane_is_plain removed $((X + 6)) preview "list removed"
+# 7. "Remove camera list" forgets everything: no settings file, no camera item, no picture.
+ui menu Cameras "Remove camera list"
+settings_gone "list removed"
+ui menu-items Cameras "Start camera"
+[ "$said" = "'no cameras'" ] || fail "Start camera still lists $said"
+wait_for_plain_preview "list removed"
 close_program
 no_settings "closed after removing the list"
 
 # 8. A remembered camera that does not exist: the settings file records no running camera
-# before the message box appears; Enter closes the box.
+# before the message box appears; its button closes the box.
 printf '#FALSE#\r\n0\r\n"No Such Camera"\r\n' >"$work/Settings.txt"
-launch
-wait_for_windows 2 >/dev/null
-sleep 0.5
+start_program
+ui expect-front alert:Stillframe
 settings_are '#FALSE#\r\n-1\r\n"No Such Camera"\r\n' "missing camera, message shown"
-box="$(shot missing-camera)"
 if [ -n "$keep" ]; then
+    shot_when_drawn missing-camera
     mkdir -p "$keep"
-    cp "$box" "$keep/missing-camera.png"
+    cp "$drawn_image" "$keep/missing-camera.png"
     echo "the message box's screenshot: $keep/missing-camera.png"
 fi
-find_main_window
-for id in $(visible_windows); do
-    [ "$id" = "$window" ] || message="$id"
-done
-xdotool windowfocus "$message" key Return
-wait_for_windows 1 >/dev/null
-echo "the message box closed"
+message_says "No Such Camera"
 close_program
 settings_are '#FALSE#\r\n-1\r\n"No Such Camera"\r\n' "missing camera, program closed"
 

@@ -2,7 +2,8 @@
 # End to end with a PipeWire camera: the program under Xvfb with a PipeWire daemon and session
 # manager of this script's own, in a private runtime folder, and a camera node offered by a
 # second process ("PipeWire Test Camera": colour bars through pipewiresink mode=provide). Driven
-# by clicks and keys, checked through screenshots, files and the program's terminal output:
+# through the program's accessibility tree, checked through the tree, screenshots, files and the
+# program's terminal output:
 #   the add dialog lists it before "Test Pattern Camera"; it shows its picture; Snap+Save writes a
 #   JPEG of it; when its provider ends while it runs, one message says it is not connected, and
 #   offered again it runs again by itself; the same when PipeWire itself stops and starts again.
@@ -10,8 +11,8 @@
 # Usage: pipewire.sh <stillframe>, with the fake camera's environment set (the machine's V4L2
 # cameras hidden: FAKECAM_TEST_ENVIRONMENT of tests/fakecam/CMakeLists.txt); this script gives
 # the program a runtime folder where only its own PipeWire runs.
-# Exits 77 (skipped) when Xvfb, xdotool, ImageMagick, gst-launch-1.0, pipewire or wireplumber is
-# missing.
+# Exits 77 (skipped) when Xvfb, xdotool, ImageMagick, D-Bus, at-spi2-core, Python's AT-SPI
+# bindings, gst-launch-1.0, pipewire or wireplumber is missing.
 set -euo pipefail
 
 app="$(realpath "$1")"
@@ -45,18 +46,13 @@ pipewire_env=(-u LD_PRELOAD XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$session
 pipewire_pid=""
 wireplumber_pid=""
 provider_pid=""
-stop_pid() {
-    [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
 stop_pipewire() {
-    stop_pid "$wireplumber_pid"
-    stop_pid "$pipewire_pid"
+    stop_process "$wireplumber_pid"
+    stop_process "$pipewire_pid"
     wireplumber_pid="" pipewire_pid=""
 }
 stop_providing() {
-    stop_pid "$provider_pid"
+    stop_process "$provider_pid"
     provider_pid=""
 }
 trap 'stop_providing; stop_pipewire; e2e_cleanup' EXIT
@@ -64,18 +60,13 @@ trap 'stop_providing; stop_pipewire; e2e_cleanup' EXIT
 start_pipewire() {
     (exec env "${pipewire_env[@]}" pipewire) >>"$work/pipewire.log" 2>&1 &
     pipewire_pid=$!
-    for _ in $(seq 100); do
-        [ -S "$runtime/pipewire-0" ] && break
-        sleep 0.1
-    done
-    [ -S "$runtime/pipewire-0" ] || fail "PipeWire did not start"
+    wait_until 10 "PipeWire to start" test -S "$runtime/pipewire-0"
     (exec env "${pipewire_env[@]}" wireplumber) >>"$work/wireplumber.log" 2>&1 &
     wireplumber_pid=$!
 }
 
-# Offers the camera and waits (up to 10 s) until PipeWire has its node. (pipewiresink sends
-# nothing more once PipeWire has paused its node for a moment without a consumer: the node is
-# never paused.)
+# Offers the camera and waits until PipeWire has its node. (pipewiresink sends nothing more once
+# PipeWire has paused its node for a moment without a consumer: the node is never paused.)
 provide() {
     (exec env "${pipewire_env[@]}" gst-launch-1.0 -q videotestsrc is-live=true \
         ! video/x-raw,format=YUY2,width=640,height=480,framerate=30/1 \
@@ -83,91 +74,72 @@ provide() {
         'stream-properties="props,media.class=(string)Video/Source,node.pause-on-idle=(string)false,node.description=(string)\"PipeWire Test Camera\""') \
         >>"$work/provider.log" 2>&1 &
     provider_pid=$!
-    for _ in $(seq 100); do
-        env "${pipewire_env[@]}" pw-cli ls Node 2>/dev/null | grep -q '"PipeWire Test Camera"' &&
-            return 0
-        sleep 0.1
-    done
-    fail "PipeWire does not list the camera"
+    wait_until 10 "PipeWire to list the camera" pipewire_lists_camera
 }
 
-launch() {
-    (cd "$work" && exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime" "$app") \
-        >>"$work/app.log" 2>&1 &
-    app_pid=$!
-}
-
-# Waits (up to 10 s) until the running camera's index in Settings.txt is `index`.
-settings_index_becomes() {
-    for _ in $(seq 100); do
-        [ "$(sed -n 2p "$work/Settings.txt" | tr -d '\r')" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "Settings.txt never recorded camera $1: $(od -c "$work/Settings.txt" | head -n 4)"
+pipewire_lists_camera() {
+    problem="pw-cli ls Node does not name it"
+    env "${pipewire_env[@]}" pw-cli ls Node 2>/dev/null | grep -q '"PipeWire Test Camera"'
 }
 
 said_not_connected() {
     grep -cF "The camera is not connected" "$work/app.log" || true
 }
 
-# The camera failed while it ran: one message that it is not connected, then none. `before` is
-# how often the program had said so before.
-reported_not_connected_once() {
+# The camera failed while it ran: a message says it is not connected.
+reported_not_connected() {
+    message_says "The camera is not connected"
+    settings_are '#FALSE#\r\n-1\r\n"PipeWire Test Camera"\r\n' "$1"
+}
+
+# Running again, with the bars in the preview, after one message only: no second message box
+# shows and the program said once more than `before` times that the camera is not connected.
+runs_again_after_one_message() {
     local before="$2"
-    wait_for_windows 2 >/dev/null
-    shot "$1" >/dev/null
-    close_message
-    sleep 1
-    [ "$(visible_windows | wc -l)" -eq 1 ] || fail "a second message followed ($(shot second))"
-    [ "$(grep -cF "The camera is not connected" "$work/app.log")" -eq $((before + 1)) ] ||
-        fail "the program did not say once that the camera is not connected"
-    echo "reported once as not connected ($1)"
+    settings_become '#FALSE#\r\n0\r\n"PipeWire Test Camera"\r\n' "$1"
+    wait_for_bars preview "$1" "$1"
+    ui windows
+    [ "$said" = "frame:" ] || fail "a second message followed ($1): $said"
+    [ "$(said_not_connected)" -eq $((before + 1)) ] ||
+        fail "the program did not say once that the camera is not connected ($1)"
+    echo "reported once as not connected, and runs again ($1)"
 }
 
 start_pipewire
 provide
-launch
-wait_for_windows 1 >/dev/null
-find_main_window
-sleep 0.5
+start_program XDG_RUNTIME_DIR="$runtime"
 
-# 1. Added from the list, whose first item it is ("PipeWire ..." before "Test ..."): its picture.
-cameras_menu "Add new camera..."
-wait_for_windows 2 >/dev/null
-sleep 0.3
-shot add-dialog >/dev/null
-xdotool key Home Return
-wait_for_windows 1 >/dev/null
-sleep 1.5
-settings_are '#FALSE#\r\n0\r\n"PipeWire Test Camera"\r\n' "the PipeWire camera added"
-preview_shows_bars added "PipeWire camera"
+# 1. Added from the list, whose first entry it is ("PipeWire ..." before "Test ..."): its picture.
+ui menu Cameras "Add new camera..."
+ui expect-front "dialog:Add new camera"
+ui entries
+[ "$said" = "'PipeWire Test Camera' 'Test Pattern Camera'" ] || fail "the add dialog lists $said"
+ui choose "PipeWire Test Camera"
+ui press Ok
+ui expect-front frame:
+settings_become '#FALSE#\r\n0\r\n"PipeWire Test Camera"\r\n' "the PipeWire camera added"
+wait_for_bars preview added "PipeWire camera"
 
 # 2. Snap+Save: a JPEG of its picture at its full size.
-snap_save "$work/shot.jpg" save-dialog "$work/shot"
+snap_save "$work/shot.jpg" "$work/shot"
 /usr/bin/convert "$work/shot.jpg" -resize 320x240 "$work/shot-small.png"
-check_bars "$work/shot-small.png" 0 60 "saved picture"
+image_shows_bars "$work/shot-small.png" "saved picture"
 
 # 3. Its provider ends while it runs: not connected; offered again, it runs again by itself.
-said="$(said_not_connected)"
+before="$(said_not_connected)"
 stop_providing
-reported_not_connected_once provider-ended "$said"
-settings_are '#FALSE#\r\n-1\r\n"PipeWire Test Camera"\r\n' "the PipeWire camera gone"
+reported_not_connected "the PipeWire camera gone"
 provide
-settings_index_becomes 0
-sleep 1
-preview_shows_bars offered-again "offered again"
+runs_again_after_one_message offered-again "$before"
 
 # 4. PipeWire stops while it runs: the same; PipeWire and the camera back, it runs again.
-said="$(said_not_connected)"
+before="$(said_not_connected)"
 stop_pipewire
-reported_not_connected_once pipewire-stopped "$said"
-settings_are '#FALSE#\r\n-1\r\n"PipeWire Test Camera"\r\n' "PipeWire stopped"
+reported_not_connected "PipeWire stopped"
 stop_providing
 start_pipewire
 provide
-settings_index_becomes 0
-sleep 1
-preview_shows_bars pipewire-back "PipeWire back"
+runs_again_after_one_message pipewire-back "$before"
 close_program
 
 echo "PASS: listed, live picture, snap+save, provider ended and back, PipeWire stopped and back"
