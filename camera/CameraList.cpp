@@ -1,3 +1,4 @@
+// Pairs twins (V4L2 devices first, then PipeWire nodes) and names the cameras.
 #include "camera/CameraList.h"
 
 #include <algorithm>

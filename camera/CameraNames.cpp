@@ -1,3 +1,4 @@
+// Numbers shared display names in natural bus-path order.
 #include "camera/CameraNames.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// V4L2 while it can stream, else PipeWire.
 #include "camera/CaptureRoute.h"
 
 namespace camera {

@@ -1,3 +1,4 @@
+// Automatic modes first, then the values behind them.
 #include "camera/ControlOrder.h"
 
 namespace camera {

@@ -1,3 +1,4 @@
+// The failure-cause rule table: first match wins.
 #include "camera/FailureCauses.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Profiles in a map for the run: each write replaces its own part.
 #include "camera/MemoryProfileStore.h"
 
 namespace camera {

@@ -1,7 +1,7 @@
 #pragma once
-// Profiles kept in memory for the run: what a backend given no store of its own remembers (its
-// choices last until the program ends), and the store of tests. Writes always succeed. One
-// thread at a time.
+// Decides that profiles given no file are kept in memory for the run: what a backend given no
+// store of its own remembers (choices last until the program ends), and the store of tests.
+// Writes always succeed. One thread at a time.
 
 #include <map>
 #include <string>

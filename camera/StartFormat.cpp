@@ -1,3 +1,4 @@
+// The remembered format while offered, else the default, else negotiation.
 #include "camera/StartFormat.h"
 
 #include <algorithm>

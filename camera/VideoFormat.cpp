@@ -1,3 +1,4 @@
+// Format text both ways, and the default format a camera starts with.
 #include "camera/VideoFormat.h"
 
 #include <cstdint>
