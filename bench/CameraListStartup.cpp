@@ -1,8 +1,8 @@
 // What following PipeWire adds to the program's start: the first listing of the cameras (which
-// starts the device monitor and, before it, the PipeWire watch: its first try to reach PipeWire)
-// in fresh processes, without PipeWire running and with a PipeWire daemon of this program's own
-// offering one camera. Each sample is a new process (the listing is made once per process);
-// prints the medians of the PipeWire watch's start and of the whole first listing.
+// makes the device listing: the PipeWire watch, with its first try to reach PipeWire, then the
+// device monitor) in fresh processes, without PipeWire running and with a PipeWire daemon of
+// this program's own offering one camera. Each sample is a new process (the listing is made once
+// per process); prints the medians of the device listing's start and of the whole first listing.
 #include <gst/gst.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,8 +19,8 @@
 
 #include "bench/Median.h"
 #include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/DeviceListing.h"
 #include "platform/gst/core/GstInit.h"
-#include "platform/gst/pipewire/PipeWireCameras.h"
 #include "tests/pipewire/PipeWireSession.h"
 
 extern char** environ;
@@ -42,7 +42,7 @@ int MeasureOnce() {
     // starts: the listing's first warning does not pay for it there.
     QLoggingCategory::defaultCategory()->isDebugEnabled();
     const auto start = Clock::now();
-    gstplatform::PipeWireCameras::Instance();
+    gstplatform::DeviceListing::OfRun();
     const auto watching = Clock::now();
     const std::size_t cameras = gstplatform::AvailableCameras().size();
     const auto listed = Clock::now();
@@ -94,7 +94,7 @@ void Measure(const char* self, const char* label) {
         cameras = sample.cameras;
     }
     std::printf(
-        "%s: median first listing %.2f ms, of which the PipeWire watch's start %.2f ms (%zu "
+        "%s: median first listing %.2f ms, of which the device listing's start %.2f ms (%zu "
         "cameras listed, %zu processes)\n",
         label, Median(listing), Median(watch), cameras, listing.size());
 }

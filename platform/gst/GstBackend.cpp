@@ -1,6 +1,6 @@
 #include "platform/gst/GstBackend.h"
 
-#include "platform/gst/cameras/CameraProfiles.h"
+#include "camera/MemoryProfileStore.h"
 #include "platform/gst/cameras/GstDeviceEnumerator.h"
 #include "platform/gst/graph/GstFilgraph.h"
 #include "platform/gst/core/GstInit.h"
@@ -28,8 +28,9 @@ constexpr NeededElement kNeededElements[] = {
 }  // namespace
 
 void InstallGstBackend(GstBackendOptions options) {
-    std::shared_ptr<CameraProfiles> profiles =
-        options.profiles ? std::move(options.profiles) : CameraProfiles::OfUser();
+    std::shared_ptr<camera::ProfileStore> profiles =
+        options.profiles ? std::move(options.profiles)
+                         : std::make_shared<camera::MemoryProfileStore>();
     EnsureGstInitialized();
     QuartzTypeLib::InstallFilgraphFactory([profiles] { return GstFilgraph::Create(profiles); });
     Helper::HelperFactory factory;

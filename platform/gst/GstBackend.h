@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-namespace gstplatform {
+#include "camera/CameraProfile.h"
 
-class CameraProfiles;
+namespace gstplatform {
 
 // What the backend is given when it is installed, in one place: the program passes the defaults,
 // a test fixture its own.
 struct GstBackendOptions {
     // Cameras start with their profiles from here, and the property pages remember choices
-    // here; null means the user's own profiles.
-    std::shared_ptr<CameraProfiles> profiles;
+    // here: the program gives the user's profile file, a test fixture its own. Null: profiles
+    // are kept in memory and last only for the run.
+    std::shared_ptr<camera::ProfileStore> profiles;
 };
 
 // Initialises GStreamer and installs the filter-graph factory and the helper factory.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/FailureCause.h"
 #include "platform/toolkit/HResult.h"
 #include "platform/toolkit/PlatformError.h"
 #include "platform/toolkit/Toolkit.h"
@@ -112,15 +113,8 @@ public:
 };
 
 // Why a graph's run failed, as far as the platform can tell; the windows say it in plain words.
-enum class FailureCause {
-    Unknown,
-    Busy,          // another program uses the camera
-    NotConnected,  // the camera is gone: unplugged, or never there
-    NoPermission,  // the user may not open the camera
-    NoPicture,     // the camera runs but sends no frames
-    NoBandwidth,   // the USB bus cannot carry the chosen format
-    Ended,         // the camera ended its stream
-};
+// The camera policy decides it, in its own words.
+using FailureCause = camera::FailureCause;
 
 struct GraphFailure {
     FailureCause cause = FailureCause::Unknown;

@@ -280,7 +280,7 @@ TEST_F(CameraPath, ACameraWithoutFrameIntervalsOffersCommonRates) {
 TEST_F(CameraPath, RememberedControlsSetTheAutomaticModeFirst) {
     const std::string node = Plug("cam", kYuyvCamera, "USB Camera");
     // The fake, like a real camera, refuses a manual exposure while automatic exposure is on.
-    ASSERT_TRUE(Profiles().RememberControls("USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL},
+    ASSERT_TRUE(Profiles().WriteControls("USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL},
                                                            {"exposure_time_absolute", 300},
                                                            {"white_balance_automatic", 0},
                                                            {"white_balance_temperature", 3000},

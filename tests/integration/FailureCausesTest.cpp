@@ -1,12 +1,66 @@
-// What a graph's error says about its camera, as the failure message words it.
+// What a GStreamer error says to the camera policy: the error's domain and code, its texts, and
+// whether the camera's device node still exists; and the cause judged from that, as the failure
+// message words it.
 #include <gtest/gtest.h>
 
-#include "platform/gst/graph/FailureCauses.h"
+#include <fstream>
+
 #include "platform/gst/core/GstInit.h"
+#include "platform/gst/graph/FailureCauses.h"
+#include "tests/doubles/TempFolder.h"
 
 namespace {
 
-using QuartzTypeLib::FailureCause;
+using camera::FailureCause;
+using camera::FailureInput;
+
+TEST(FailureCauses, AGStreamerErrorBecomesThePlainAccount) {
+    gstplatform::EnsureGstInitialized();
+    struct Case {
+        const char* what;
+        GQuark domain;
+        int code;
+        const char* debug;
+        FailureInput::Kind kind;
+        FailureInput::ResourceCode resourceCode;
+    };
+    const Case cases[] = {
+        {"busy", GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_BUSY, "Device or resource busy",
+         FailureInput::Kind::ResourceError, FailureInput::ResourceCode::Busy},
+        {"not found", GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND, nullptr,
+         FailureInput::Kind::ResourceError, FailureInput::ResourceCode::NotFound},
+        {"another resource error", GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_READ, "detail",
+         FailureInput::Kind::ResourceError, FailureInput::ResourceCode::Other},
+        {"a stream error with a resource error's code number", GST_STREAM_ERROR,
+         GST_RESOURCE_ERROR_BUSY, nullptr, FailureInput::Kind::Other,
+         FailureInput::ResourceCode::Other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GError* error = g_error_new_literal(c.domain, c.code, "the message");
+        const FailureInput input = gstplatform::FailureInputOf(error, c.debug, "");
+        g_error_free(error);
+        EXPECT_EQ(input.kind, c.kind);
+        EXPECT_EQ(input.code, c.resourceCode);
+        EXPECT_EQ(input.message, "the message");
+        EXPECT_EQ(input.debug, c.debug ? c.debug : "");
+        EXPECT_FALSE(input.deviceNodeGone);
+    }
+    const FailureInput none = gstplatform::FailureInputOf(nullptr, nullptr, "");
+    EXPECT_EQ(none.kind, FailureInput::Kind::Other);
+    EXPECT_TRUE(none.message.empty());
+}
+
+TEST(FailureCauses, ANodeIsGoneOnlyWhenItNoLongerExists) {
+    fakes::TempFolder folder;
+    const std::string present = folder.File("video0");
+    std::ofstream(present) << "";
+    EXPECT_FALSE(gstplatform::FailureInputOf(nullptr, nullptr, present).deviceNodeGone);
+    EXPECT_TRUE(
+        gstplatform::FailureInputOf(nullptr, nullptr, folder.File("video9")).deviceNodeGone);
+    EXPECT_FALSE(gstplatform::FailureInputOf(nullptr, nullptr, "").deviceNodeGone)
+        << "no node: nothing to be gone";
+}
 
 TEST(FailureCauses, ErrorsNameTheirCause) {
     gstplatform::EnsureGstInitialized();

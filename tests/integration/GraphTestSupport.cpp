@@ -38,7 +38,7 @@ int CountEntries(const char* folder) {
 }  // namespace
 
 namespace {
-std::shared_ptr<gstplatform::CameraProfiles> installedProfiles;
+std::shared_ptr<qtplatform::QtProfileStore> installedProfiles;
 }  // namespace
 
 void InstallBackend() {
@@ -46,13 +46,13 @@ void InstallBackend() {
     // starts with a file of its own.
     static QTemporaryDir folder;
     static int installs = 0;
-    installedProfiles = std::make_shared<gstplatform::CameraProfiles>(
+    installedProfiles = std::make_shared<qtplatform::QtProfileStore>(
         (folder.path() + QStringLiteral("/cameras-%1.ini").arg(++installs)).toStdString());
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::InstallGstBackend({.profiles = installedProfiles});
 }
 
-gstplatform::CameraProfiles& Profiles() {
+qtplatform::QtProfileStore& Profiles() {
     return *installedProfiles;
 }
 

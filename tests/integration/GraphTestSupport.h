@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gst/cameras/CameraProfiles.h"
 #include "platform/helper/Helper.h"
+#include "platform/qt/QtProfileStore.h"
 #include "platform/quartz/QuartzTypeLib.h"
 
 namespace graphtest {
@@ -20,10 +20,11 @@ using namespace QuartzTypeLib;
 constexpr const char* kTestCamera = Helper::kTestPatternCameraName;
 
 // Installs the GStreamer backend and the Qt toolkit (again: other tests may have installed
-// doubles in this program), with an empty camera profile store in a temporary folder of this run.
+// doubles in this program), with the program's camera profile store on an empty file in a
+// temporary folder of this run.
 void InstallBackend();
 // The profile store the backend was last installed with.
-gstplatform::CameraProfiles& Profiles();
+qtplatform::QtProfileStore& Profiles();
 
 struct Chain {
     std::shared_ptr<IMediaControl> graph;

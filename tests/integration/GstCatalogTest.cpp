@@ -1,10 +1,11 @@
-// What the GStreamer backend lists: registered filters, devices, camera names and formats.
+// What the GStreamer backend lists: registered filters, devices, camera names and the formats
+// that camera caps describe.
 #include <gtest/gtest.h>
 
-#include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/GstBackend.h"
+#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/FormatCaps.h"
 #include "platform/gst/core/GstInit.h"
-#include "platform/gst/cameras/VideoFormat.h"
 #include "platform/helper/Helper.h"
 #include "tests/integration/GraphTestSupport.h"
 
@@ -56,44 +57,6 @@ TEST_F(GstCatalog, DeviceEnumerationListsTheSameCamerasAndNothingForOtherCategor
     EXPECT_TRUE(enumerator->EnumerateCategory("")->Items().empty());
 }
 
-TEST(UniqueNames, SharedDisplayNamesAreNumberedInBusPathOrder) {
-    struct Case {
-        const char* what;
-        std::vector<std::pair<std::string, std::string>> devices;  // display name, bus path
-        std::vector<std::string> names;
-        std::vector<std::size_t> order;
-    };
-    const Case cases[] = {
-        {"distinct names keep their order",
-         {{"B Cam", "usb-2"}, {"A Cam", "usb-1"}},
-         {"B Cam", "A Cam"},
-         {0, 1}},
-        {"twins by bus path",
-         {{"HD Webcam", "pci-0000:00:14.0-usb-0:2:1.0"},
-          {"HD Webcam", "pci-0000:00:14.0-usb-0:1:1.0"}},
-         {"HD Webcam", "HD Webcam #2"},
-         {1, 0}},
-        {"twins stay at their first place",
-         {{"Cam", "usb-3"}, {"Other", "usb-1"}, {"Cam", "usb-2"}, {"Cam", "usb-1"}},
-         {"Cam", "Cam #2", "Cam #3", "Other"},
-         {3, 2, 0, 1}},
-        {"port numbers count as numbers",
-         {{"USB Camera", "pci-0000:00:14.0-usb-0:10:1.0"},
-          {"USB Camera", "pci-0000:00:14.0-usb-0:2:1.0"},
-          {"USB Camera", "pci-0000:00:14.0-usb-0:1.4:1.0"}},
-         {"USB Camera", "USB Camera #2", "USB Camera #3"},
-         {2, 1, 0}},
-        {"names differ in case only", {{"cam", "b"}, {"Cam", "a"}}, {"cam", "Cam"}, {0, 1}},
-        {"nothing", {}, {}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::size_t> order;
-        EXPECT_EQ(gstplatform::UniqueNames(c.devices, &order), c.names);
-        EXPECT_EQ(order, c.order);
-    }
-}
-
 TEST(VideoFormats, CameraCapsBecomeDiscreteFormats) {
     gstplatform::EnsureGstInitialized();
     struct Case {
@@ -128,59 +91,16 @@ TEST(VideoFormats, CameraCapsBecomeDiscreteFormats) {
     }
 }
 
-TEST(VideoFormats, TheDefaultIsTheLargestSizeUpToFullHdAtTwentyFiveFramesOrMore) {
-    auto list = [](std::initializer_list<const char*> texts) {
-        std::vector<VideoFormat> formats;
-        for (const char* text : texts) formats.push_back(*VideoFormat::Parse(text));
-        return formats;
-    };
-    struct Case {
-        const char* what;
-        std::vector<VideoFormat> formats;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"raw when the size comes raw fast enough",
-         list({"640x480@30/1:YUY2", "1280x720@30/1:YUY2", "1280x720@30/1:MJPEG"}),
-         "1280x720@30/1:YUY2"},
-        {"MJPEG when raw is too slow at the largest size",
-         list({"1920x1080@5/1:YUY2", "1920x1080@30/1:MJPEG", "640x480@30/1:YUY2"}),
-         "1920x1080@30/1:MJPEG"},
-        {"nothing above full HD", list({"2560x1440@30/1:MJPEG", "1920x1080@30/1:MJPEG"}),
-         "1920x1080@30/1:MJPEG"},
-        {"25 fps is enough", list({"1280x720@25/1:YUY2", "640x480@30/1:YUY2"}),
-         "1280x720@25/1:YUY2"},
-        {"30 before 60", list({"1280x720@60/1:MJPEG", "1280x720@30/1:MJPEG"}),
-         "1280x720@30/1:MJPEG"},
-        {"30 before 25", list({"1280x720@25/1:YUY2", "1280x720@30/1:YUY2"}), "1280x720@30/1:YUY2"},
-        {"60 when that is the only fast rate", list({"1280x720@60/1:YUY2", "1280x720@10/1:YUY2"}),
-         "1280x720@60/1:YUY2"},
-        {"29.97 counts as 30", list({"640x480@30000/1001:YUY2", "640x480@15/1:YUY2"}),
-         "640x480@30000/1001:YUY2"},
-        {"a slow camera: its largest size at its top rate",
-         list({"1280x960@5/1:YUY2", "1280x960@10/1:YUY2", "640x480@15/1:YUY2",
-               "1600x1200@15/1:YUY2"}),
-         "1280x960@10/1:YUY2"},
-        {"only oversized formats: the smallest of them",
-         list({"3840x2160@30/1:MJPEG", "2560x1440@30/1:MJPEG"}), "2560x1440@30/1:MJPEG"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto chosen = gstplatform::ChooseDefaultFormat(c.formats);
-        ASSERT_TRUE(chosen);
-        EXPECT_EQ(chosen->Serialize(), c.expected);
+TEST(VideoFormats, AChosenFormatBecomesFixedCapsOfItself) {
+    gstplatform::EnsureGstInitialized();
+    for (const char* text :
+         {"640x480@30/1:YUY2", "1280x720@30000/1001:MJPEG", "320x240@15/1:NV12"}) {
+        SCOPED_TRACE(text);
+        const VideoFormat format = *VideoFormat::Parse(text);
+        gstplatform::CapsPtr caps = gstplatform::ToCaps(format);
+        EXPECT_TRUE(gst_caps_is_fixed(caps.get()));
+        EXPECT_EQ(gstplatform::FormatsFromCaps(caps.get()), std::vector<VideoFormat>{format});
     }
-    EXPECT_FALSE(gstplatform::ChooseDefaultFormat({}));
-}
-
-TEST(VideoFormats, SettingsTextRoundTripsAndRejectsDamage) {
-    for (const char* good : {"640x480@30/1:YUY2", "1920x1080@30000/1001:MJPEG"})
-        EXPECT_EQ(VideoFormat::Parse(good)->Serialize(), good);
-    EXPECT_EQ(VideoFormat::Parse("1280x720@30/1:MJPEG")->IsMjpeg(), true);
-    for (const char* bad :
-         {"", "640x480", "640x480@30/1:", "640x480@30/0:YUY2", "-640x480@30/1:YUY2",
-          "640x480@30/1:YUY2 trailing", "99999x480@30/1:YUY2", "640x480@30/1:YU Y2"})
-        EXPECT_FALSE(VideoFormat::Parse(bad)) << bad;
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(GstPropertyPages, TheControlsPageAdjustsThePictureLiveAndRemembersOnOk) {
     EXPECT_EQ(controls, QStringList({"brightness", "contrast", "saturation", "hue"}));
     EXPECT_TRUE(brighterWhileOpen);
     EXPECT_DOUBLE_EQ(Brightness(chain), 0.6);
-    EXPECT_EQ(Profiles().RememberedControls(kTestCamera).at("brightness"), 600);
+    EXPECT_EQ(Profiles().Read(kTestCamera).controls.at("brightness"), 600);
 }
 
 TEST_F(GstPropertyPages, CancelPutsTheOpeningValuesBackAndRemembersNothing) {
@@ -97,7 +97,7 @@ TEST_F(GstPropertyPages, CancelPutsTheOpeningValuesBackAndRemembersNothing) {
                      ->ColorBalanceElement(),
                  "hue", &hue, nullptr);
     EXPECT_DOUBLE_EQ(hue, 0.0);
-    EXPECT_TRUE(Profiles().RememberedControls(kTestCamera).empty());
+    EXPECT_TRUE(Profiles().Read(kTestCamera).controls.empty());
 }
 
 TEST_F(GstPropertyPages, TheFormatPageSetsWhatThePinNegotiatesAndANewGraphRemembersIt) {
@@ -122,7 +122,7 @@ TEST_F(GstPropertyPages, TheFormatPageSetsWhatThePinNegotiatesAndANewGraphRememb
     EXPECT_EQ(CurrentImage(*video).width(), 320);
 
     // Remembered together with a control value: both come back in a new graph.
-    Profiles().RememberControls(kTestCamera, {{"saturation", -1000}});
+    Profiles().WriteControls(kTestCamera, {{"saturation", -1000}});
     chain = {};
     Chain next = BuildChain();
     EXPECT_EQ(QueryInterface<IBasicVideo2>(next.graph)->VideoWidth(), 320);
@@ -157,23 +157,6 @@ TEST_F(GstPropertyPages, ADamagedSettingsFileIsIgnored) {
         EXPECT_TRUE(WaitFor([&] { return gstplatform::HasFrame(chain.graph); }));
         EXPECT_DOUBLE_EQ(Brightness(chain), 0.0);
     }
-}
-
-TEST_F(GstPropertyPages, EveryCameraNameKeepsItsOwnEntry) {
-    gstplatform::CameraProfiles& settings = Profiles();
-    const std::pair<const char*, const char*> cameras[] = {
-        {"Cam", "640x480@30/1:YUY2"},
-        {"Cam/1", "320x240@30/1:YUY2"},
-        {"Cam\\1", "1280x720@30/1:MJPEG"},
-        {"Cam%2F1", "1920x1080@30/1:MJPEG"},
-        {"Kamera \xc3\xa4 #2", "160x120@15/1:NV12"},
-        {"[Cam]=x", "800x600@30/1:YUY2"},
-    };
-    for (auto [camera, format] : cameras)
-        ASSERT_TRUE(settings.RememberFormat(camera, *gstplatform::VideoFormat::Parse(format)));
-    for (auto [camera, format] : cameras)
-        EXPECT_EQ(settings.RememberedFormat(camera)->Serialize(), format) << camera;
-    EXPECT_FALSE(settings.RememberedFormat("cam"));
 }
 
 TEST_F(GstPropertyPages, PagesRefuseWhatIsNotACamera) {

@@ -339,7 +339,7 @@ TEST_F(CameraSeenBothWays, ThroughPipeWireKeepsTheDevicesControlsAndRememberedVa
     fakecam::StreamingProcess other("cam");
     ASSERT_TRUE(other.WaitUntilStreaming()) << other.Output();
     // The fake, like a real camera, refuses a manual exposure while automatic exposure is on.
-    ASSERT_TRUE(Profiles().RememberControls(
+    ASSERT_TRUE(Profiles().WriteControls(
         "USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL}, {"exposure_time_absolute", 300}}));
 
     ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/gst/cameras/CameraDevices.h"
-#include "platform/gst/cameras/CameraIdentity.h"
+#include "platform/gst/cameras/DeviceRecords.h"
 #include "platform/gst/core/GstInit.h"
 #include "platform/gst/core/GstPtr.h"
 #include "platform/gst/pipewire/PipeWireDaemon.h"
@@ -95,11 +95,10 @@ TEST(CameraIdentity, APipeWireNodeIsTheV4l2DeviceWhoseNodeOrBusPathItCarries) {
         SCOPED_TRACE(c.what);
         gstplatform::StructurePtr node(gst_structure_from_string(c.pipeWire, nullptr));
         ASSERT_TRUE(node);
-        EXPECT_EQ(gstplatform::SameCamera(gstplatform::V4l2Identity(v4l2.get()),
-                                          gstplatform::PipeWireIdentity(node.get())),
+        EXPECT_EQ(camera::SameCamera(gstplatform::V4l2Identity(v4l2.get()),
+                                     gstplatform::PipeWireIdentity(node.get())),
                   c.same);
     }
-    EXPECT_FALSE(gstplatform::SameCamera({}, {})) << "nothing known is no match";
 }
 
 TEST(CameraIdentity, TwinsAreOrderedByWhereTheyAreAttached) {

@@ -52,7 +52,7 @@ TEST_F(PreviewOnGst, ACameraStartsInItsRememberedFormatWhileItStillOffersIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.remembered);
         ASSERT_TRUE(
-            Profiles().RememberFormat(kTestCamera, *gstplatform::VideoFormat::Parse(c.remembered)));
+            Profiles().WriteFormat(kTestCamera, *gstplatform::VideoFormat::Parse(c.remembered)));
         ASSERT_TRUE(preview->StartCamera(kTestCamera)) << preview->Error;
         EXPECT_EQ(Graph()->VideoWidth(), c.width);
         EXPECT_DOUBLE_EQ(preview->AspectRatio(), c.aspectRatio);

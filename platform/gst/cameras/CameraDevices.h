@@ -1,7 +1,9 @@
 #pragma once
 // The cameras the system has now, under the names the graph and the device enumeration list:
 // the V4L2 capture devices GstDeviceMonitor reports (class "Video/Source"), the camera nodes
-// PipeWire offers, one entry per physical camera, then the built-in test camera. GUI thread.
+// PipeWire offers, one entry per physical camera, then the built-in test camera. The camera
+// policy decides names, order and pairs from plain records of the devices; this keeps the
+// GstDevices that go with them. GUI thread.
 
 #include <gst/gst.h>
 
@@ -26,19 +28,14 @@ struct CameraRoutes {
 };
 
 struct CameraDevice {
-    // The listed name: the display name, made unique with " #2", " #3", ... (see UniqueNames).
-    // A camera reached both ways is named as its V4L2 device, so that it keeps its name
-    // whichever way it is reached.
+    // The listed name and place, as camera::ListCameras decides them.
     std::string name;
-    // Where the camera is attached (udev's bus path, else what place its provider tells);
-    // orders cameras that share a display name.
-    std::string busPath;
+    std::string place;
     CameraRoutes routes;
 };
 
-// The real cameras present now: the V4L2 devices in the monitor's order, then the PipeWire
-// nodes that are no V4L2 device listed already, with cameras of one display name kept together
-// in bus-path order.
+// The real cameras present now (DeviceListing's devices), paired, ordered and named by
+// camera::ListCameras.
 std::vector<CameraDevice> ListCameraDevices();
 
 // A camera the user can choose: a real camera, or the test camera (no routes).
@@ -57,17 +54,5 @@ std::vector<AvailableCamera> AvailableCameras();
 // out (a PipeWire camera node appears or goes, PipeWire starts or stops), until the returned
 // watch is released.
 std::shared_ptr<void> WatchCameraDevices(std::function<void()> changed);
-
-// Orders text with its runs of digits compared as numbers: "usb-0:2" before "usb-0:10", as
-// people count ports.
-bool NaturalLess(const std::string& a, const std::string& b);
-
-// Given (display name, bus path) pairs in enumeration order, the listed names in listing order:
-// a name that several devices report is listed as "Name", "Name #2", ... in natural bus-path
-// order, at
-// the place of its first device. `order` receives, for each listed name, the input index.
-std::vector<std::string> UniqueNames(
-    const std::vector<std::pair<std::string, std::string>>& devices,
-    std::vector<std::size_t>* order = nullptr);
 
 }  // namespace gstplatform

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gst/cameras/VideoFormat.h"
+#include "platform/gst/cameras/FormatCaps.h"
 #include "platform/quartz/QuartzTypeLib.h"
 
 namespace gstplatform {

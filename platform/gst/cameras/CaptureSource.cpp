@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "platform/gst/core/BinParts.h"
+#include "camera/CaptureRoute.h"
+#include "camera/StartFormat.h"
+#include "platform/gst/cameras/DeviceRecords.h"
+#include "platform/gst/cameras/V4l2Access.h"
 #include "platform/gst/controls/CameraControls.h"
-#include "platform/gst/cameras/CameraDevices.h"
-#include "platform/gst/cameras/CameraIdentity.h"
+#include "platform/gst/core/BinParts.h"
 #include "platform/gst/core/GstErrors.h"
 #include "platform/gst/core/GstInit.h"
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/pipewire/PipeWireSource.h"
-#include "platform/gst/cameras/V4l2Access.h"
 
 namespace gstplatform {
 
@@ -51,7 +52,7 @@ protected:
     }
 
     void ApplyFormat(const VideoFormat& format) override {
-        CapsPtr caps = format.ToCaps();
+        CapsPtr caps = ToCaps(format);
         g_object_set(filter_, "caps", caps.get(), nullptr);
     }
 
@@ -94,7 +95,7 @@ protected:
         // MJPEG is the raw picture encoded after the colour controls, as a camera's encoder does.
         VideoFormat raw = format;
         if (format.IsMjpeg()) raw.rawFormat = "I420";
-        CapsPtr caps = raw.ToCaps();
+        CapsPtr caps = ToCaps(raw);
         g_object_set(filter_, "caps", caps.get(), nullptr);
         GstElement* bin = Bin();
         // A pad links to one peer: the ghost pad lets go of its target before the chain changes.
@@ -153,30 +154,29 @@ void CaptureSource::SetFormat(const VideoFormat& format) {
     format_ = format;
 }
 
-void CaptureSource::ApplyProfile(const CameraProfile& profile) {
+void CaptureSource::ApplyProfile(const camera::CameraProfile& profile) {
     ApplyRememberedControls(*this, profile.controls);
-    if (profile.format) {
-        const std::vector<VideoFormat>& offered = Formats();
-        if (std::find(offered.begin(), offered.end(), *profile.format) != offered.end()) {
-            STILLFRAME_TRACE("%s starts as %s, as remembered", cameraName_.c_str(),
-                             profile.format->Describe().c_str());
-            ApplyFormat(*profile.format);
-            format_ = profile.format;
-            return;
-        }
+    const camera::StartFormat start =
+        camera::ChooseStartFormat(profile.format, Formats(), DefaultFormat());
+    if (start.rememberedNoLongerOffered)
         kSettingsLog.Warning("%s no longer offers its remembered format %s", cameraName_.c_str(),
                              profile.format->Describe().c_str());
+    switch (start.source) {
+        case camera::StartFormat::Source::Remembered:
+            STILLFRAME_TRACE("%s starts as %s, as remembered", cameraName_.c_str(),
+                             start.format->Describe().c_str());
+            break;
+        case camera::StartFormat::Source::Default:
+            STILLFRAME_TRACE("%s starts as %s", cameraName_.c_str(),
+                             start.format->Describe().c_str());
+            break;
+        case camera::StartFormat::Source::Negotiation:
+            STILLFRAME_TRACE("%s reports no formats; its format is left to negotiation",
+                             cameraName_.c_str());
+            return;
     }
-    std::optional<VideoFormat> chosen = DefaultFormat();
-    if (!chosen) {
-        // The camera told nothing: leave the format open and let negotiation pick one.
-        STILLFRAME_TRACE("%s reports no formats; its format is left to negotiation",
-                         cameraName_.c_str());
-        return;
-    }
-    STILLFRAME_TRACE("%s starts as %s", cameraName_.c_str(), chosen->Describe().c_str());
-    ApplyFormat(*chosen);
-    format_ = chosen;
+    ApplyFormat(*start.format);
+    format_ = start.format;
 }
 
 std::optional<VideoFormat> CaptureSource::DefaultFormat() {
@@ -189,25 +189,28 @@ std::unique_ptr<CaptureSource> CaptureSource::ForCamera(const std::string& camer
     if (routes.v4l2) {
         StructurePtr properties(gst_device_get_properties(routes.v4l2.get()));
         v4l2Node = V4l2Identity(properties.get()).node;
-        // Opening the device to ask costs a moment; a camera PipeWire cannot reach needs no
-        // asking, v4l2src says itself what keeps it.
-        if (!routes.pipeWire || CanStreamFrom(v4l2Node)) {
-            ElementPtr bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
-            GstElement* source = gst_device_create_element(routes.v4l2.get(), nullptr);
-            if (!source) return nullptr;
-            gst_bin_add(GST_BIN(bin.get()), source);
-            GstElement* filter = AddElement(bin.get(), "capsfilter");
-            if (!gst_element_link(source, filter)) return nullptr;
-            return std::make_unique<V4l2Source>(cameraName, routes.v4l2, std::move(bin), source,
-                                                filter);
-        }
-        STILLFRAME_TRACE("%s is busy or closed to this program; PipeWire shares it",
-                         cameraName.c_str());
     } else if (routes.pipeWire) {
         StructurePtr properties(gst_device_get_properties(routes.pipeWire.get()));
         v4l2Node = PipeWireIdentity(properties.get()).node;
     }
-    if (!routes.pipeWire) return nullptr;
+    camera::RouteFacts facts{bool(routes.v4l2), bool(routes.pipeWire)};
+    if (camera::RouteNeedsStreamCheck(facts.hasV4l2, facts.hasPipeWire))
+        facts.v4l2CanStreamNow = CanStreamFrom(v4l2Node);
+    const std::optional<camera::Route> route = camera::ChooseRoute(facts);
+    if (route == camera::Route::V4l2) {
+        ElementPtr bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
+        GstElement* source = gst_device_create_element(routes.v4l2.get(), nullptr);
+        if (!source) return nullptr;
+        gst_bin_add(GST_BIN(bin.get()), source);
+        GstElement* filter = AddElement(bin.get(), "capsfilter");
+        if (!gst_element_link(source, filter)) return nullptr;
+        return std::make_unique<V4l2Source>(cameraName, routes.v4l2, std::move(bin), source,
+                                            filter);
+    }
+    if (route != camera::Route::PipeWire) return nullptr;
+    if (facts.hasV4l2)
+        STILLFRAME_TRACE("%s is busy or closed to this program; PipeWire shares it",
+                         cameraName.c_str());
     return MakePipeWireSource(cameraName, routes.pipeWire, v4l2Node);
 }
 

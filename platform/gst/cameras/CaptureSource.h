@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "camera/CameraProfile.h"
 #include "platform/gst/cameras/CameraDevices.h"
-#include "platform/gst/cameras/CameraProfiles.h"
+#include "platform/gst/cameras/FormatCaps.h"
 #include "platform/gst/core/GstPtr.h"
-#include "platform/gst/cameras/VideoFormat.h"
 
 namespace gstplatform {
 
@@ -21,10 +21,8 @@ class CaptureSource {
 public:
     virtual ~CaptureSource() = default;
 
-    // The camera's source: v4l2src of its V4L2 device while this program can stream from the
-    // device directly, else pipewiresrc of its PipeWire node (a camera only PipeWire reaches,
-    // or one another program streams through PipeWire, or that is closed to this program).
-    // nullptr when the element cannot be made.
+    // The camera's source on the route camera::ChooseRoute chooses: v4l2src of its V4L2 device,
+    // or pipewiresrc of its PipeWire node. nullptr when the element cannot be made.
     static std::unique_ptr<CaptureSource> ForCamera(const std::string& cameraName,
                                                     const CameraRoutes& routes);
     // The built-in live test pattern with a videobalance after it.
@@ -43,8 +41,8 @@ public:
     // (E_INVALIDARG) for a format the camera does not offer, (VFW_E_NOT_STOPPED) while running.
     void SetFormat(const VideoFormat& format);
     // Called once, as the camera's filter is made: sets the profile's control values and fixes
-    // its format when the camera still offers it, else the default one.
-    void ApplyProfile(const CameraProfile& profile);
+    // the format camera::ChooseStartFormat chooses.
+    void ApplyProfile(const camera::CameraProfile& profile);
 
     // The element whose GstColorBalance adjusts the picture (v4l2src, or the test camera's
     // videobalance); nullptr when there is none.

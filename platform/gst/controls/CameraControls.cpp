@@ -5,11 +5,14 @@
 
 #include <algorithm>
 
+#include "camera/ControlOrder.h"
 #include "platform/gst/core/GstLog.h"
 
 namespace gstplatform {
 
 namespace {
+
+using camera::ControlSettingOrder;
 
 // The colour controls every camera page shows first, with their V4L2 ids.
 struct ColorControl {
@@ -134,18 +137,6 @@ std::map<std::string, int> CameraControls::ValuesOf(
     std::map<std::string, int> values;
     for (const auto& control : controls) values[control.key] = control.value;
     return values;
-}
-
-std::vector<std::string> ControlSettingOrder(const std::map<std::string, int>& values) {
-    // Cameras refuse a manual exposure, white balance or focus value while its automatic mode
-    // is on ("auto_exposure", "white_balance_automatic", "focus_automatic_continuous", older
-    // drivers' "white_balance_temperature_auto", "autogain"): modes go first.
-    auto isMode = [](const std::string& key) { return key.find("auto") != std::string::npos; };
-    std::vector<std::string> order;
-    for (bool modes : {true, false})
-        for (const auto& entry : values)
-            if (isMode(entry.first) == modes) order.push_back(entry.first);
-    return order;
 }
 
 void ApplyRememberedControls(CaptureSource& source, const std::map<std::string, int>& values) {

@@ -36,10 +36,6 @@ private:
     std::map<std::string, std::uint32_t> v4l2Ids_;  // key -> V4L2 control id
 };
 
-// The keys of `values` in the order a camera accepts them: automatic modes before the manual
-// values that depend on them.
-std::vector<std::string> ControlSettingOrder(const std::map<std::string, int>& values);
-
 // Gives a camera the remembered control values before it starts: colour balance values set on
 // the element, V4L2 values handed to v4l2src to set as it opens the device.
 void ApplyRememberedControls(CaptureSource& source, const std::map<std::string, int>& values);

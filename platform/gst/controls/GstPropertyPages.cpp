@@ -41,7 +41,7 @@ void GstFilterPropertyPage::ShowPages(toolkit::WindowHandle owner) {
         window, QString::fromStdString(camera.CameraName()) + QStringLiteral(" Properties"), edited,
         [&controls](const std::string& key, int value) { controls.Apply(key, value); });
     if (confirmed)
-        profiles_->RememberControls(camera.CameraName(), CameraControls::ValuesOf(edited));
+        profiles_->WriteControls(camera.CameraName(), CameraControls::ValuesOf(edited));
 }
 
 void GstPinPropertyPage::SetPin(std::shared_ptr<QuartzTypeLib::IPinInfo> pin) {
@@ -67,7 +67,7 @@ void GstPinPropertyPage::ShowPages(toolkit::WindowHandle owner) {
         currentRow);
     if (chosen < 0) return;
     ChooseFormat(pin_, formats[std::size_t(chosen)]);
-    profiles_->RememberFormat(camera, formats[std::size_t(chosen)]);
+    profiles_->WriteFormat(camera, formats[std::size_t(chosen)]);
 }
 
 }  // namespace gstplatform

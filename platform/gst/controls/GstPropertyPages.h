@@ -6,14 +6,14 @@
 
 #include <memory>
 
-#include "platform/gst/cameras/CameraProfiles.h"
+#include "camera/CameraProfile.h"
 #include "platform/helper/Helper.h"
 
 namespace gstplatform {
 
 class GstFilterPropertyPage final : public Helper::FilterPropertyPage {
 public:
-    explicit GstFilterPropertyPage(std::shared_ptr<CameraProfiles> profiles)
+    explicit GstFilterPropertyPage(std::shared_ptr<camera::ProfileStore> profiles)
         : profiles_(std::move(profiles)) {}
     // Throws ComError(E_NOINTERFACE) for a filter that is not a camera of a GStreamer graph.
     void SetFilter(std::shared_ptr<QuartzTypeLib::IFilterInfo> filter) override;
@@ -21,13 +21,13 @@ public:
     void ShowPages(toolkit::WindowHandle owner) override;
 
 private:
-    std::shared_ptr<CameraProfiles> profiles_;
+    std::shared_ptr<camera::ProfileStore> profiles_;
     std::shared_ptr<QuartzTypeLib::IFilterInfo> filter_;
 };
 
 class GstPinPropertyPage final : public Helper::PinPropertyPage {
 public:
-    explicit GstPinPropertyPage(std::shared_ptr<CameraProfiles> profiles)
+    explicit GstPinPropertyPage(std::shared_ptr<camera::ProfileStore> profiles)
         : profiles_(std::move(profiles)) {}
     // Throws ComError(E_NOINTERFACE) for a pin that is not a camera's capture pin.
     void SetPin(std::shared_ptr<QuartzTypeLib::IPinInfo> pin) override;
@@ -36,7 +36,7 @@ public:
     void ShowPages(toolkit::WindowHandle owner) override;
 
 private:
-    std::shared_ptr<CameraProfiles> profiles_;
+    std::shared_ptr<camera::ProfileStore> profiles_;
     std::shared_ptr<QuartzTypeLib::IPinInfo> pin_;
 };
 

@@ -106,7 +106,7 @@ void FilterInstance::AddPin(const char* name, GstPadDirection direction, GstPad*
 }
 
 std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe,
-                                                     const CameraProfiles& profiles) {
+                                                     const camera::ProfileStore& profiles) {
     std::shared_ptr<FilterInstance> filter(new FilterInstance(recipe.name, recipe.kind));
     auto newBin = [] { return ElementPtr(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)))); };
     switch (recipe.kind) {

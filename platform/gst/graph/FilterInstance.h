@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "camera/CameraProfile.h"
 #include "platform/gst/cameras/CameraDevices.h"
-#include "platform/gst/cameras/CameraProfiles.h"
 #include "platform/gst/cameras/CaptureSource.h"
 #include "platform/gst/core/GstPtr.h"
 
@@ -35,7 +35,7 @@ public:
     // A new bin for the recipe, not yet in any pipeline; a camera starts with its profile from
     // `profiles`. Throws ComError when it cannot be made.
     static std::shared_ptr<FilterInstance> Make(const FilterRecipe& recipe,
-                                                const CameraProfiles& profiles);
+                                                const camera::ProfileStore& profiles);
     ~FilterInstance();
 
     const std::string& Name() const { return name_; }

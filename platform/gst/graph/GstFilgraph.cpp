@@ -57,7 +57,7 @@ HRESULT LinkResult(GstPadLinkReturn result) {
 
 }  // namespace
 
-GstFilgraph::GstFilgraph(std::shared_ptr<const CameraProfiles> profiles)
+GstFilgraph::GstFilgraph(std::shared_ptr<const camera::ProfileStore> profiles)
     : profiles_(std::move(profiles)),
       // The style a renderer's own window starts with; the owner of the window clears bits.
       windowStyle_(QuartzTypeLib::WS_OVERLAPPEDWINDOW | QuartzTypeLib::WS_CLIPSIBLINGS |
@@ -67,7 +67,8 @@ GstFilgraph::GstFilgraph(std::shared_ptr<const CameraProfiles> profiles)
     if (!pipeline_) Fail(QuartzTypeLib::E_OUTOFMEMORY, "a pipeline could not be made");
 }
 
-std::shared_ptr<GstFilgraph> GstFilgraph::Create(std::shared_ptr<const CameraProfiles> profiles) {
+std::shared_ptr<GstFilgraph> GstFilgraph::Create(
+    std::shared_ptr<const camera::ProfileStore> profiles) {
     std::shared_ptr<GstFilgraph> graph(new GstFilgraph(std::move(profiles)));
     graph->Attach();
     return graph;

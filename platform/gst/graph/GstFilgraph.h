@@ -31,7 +31,8 @@ class GstFilgraph final : public QuartzTypeLib::IMediaControl,
                           public std::enable_shared_from_this<GstFilgraph> {
 public:
     // Cameras added to the graph start with their profiles from `profiles`.
-    static std::shared_ptr<GstFilgraph> Create(std::shared_ptr<const CameraProfiles> profiles);
+    static std::shared_ptr<GstFilgraph> Create(
+        std::shared_ptr<const camera::ProfileStore> profiles);
     ~GstFilgraph() override;
 
     // IMediaControl
@@ -81,7 +82,7 @@ public:
     qtplatform::VideoWindow* Window() const { return window_.data(); }
 
 private:
-    explicit GstFilgraph(std::shared_ptr<const CameraProfiles> profiles);
+    explicit GstFilgraph(std::shared_ptr<const camera::ProfileStore> profiles);
     void Attach();
     bool IsStopped() const;
     void ChangeState(GstState state, const char* what);
@@ -100,7 +101,7 @@ private:
     void WatchForPictures();
     void ReturnHeldBuffers();
 
-    std::shared_ptr<const CameraProfiles> profiles_;
+    std::shared_ptr<const camera::ProfileStore> profiles_;
     ElementPtr pipeline_;
     std::vector<std::shared_ptr<FilterInstance>> filters_;
     std::shared_ptr<GraphMailbox> mailbox_ = MakeGraphMailbox();

@@ -148,47 +148,42 @@ void PipeWireCameras::State::TellGone(const std::vector<std::shared_ptr<GstDevic
         if (!watch->told.exchange(true)) watch->gone();
 }
 
-PipeWireCameras* PipeWireCameras::Instance(std::function<void()> changed) {
-    static PipeWireCameras* instance = [&changed]() -> PipeWireCameras* {
-        EnsureGstInitialized();
-        GstDeviceProviderFactory* factory = gst_device_provider_factory_find(kProviderName);
-        if (!factory) {
-            kCameraLog.Info(
-                "PipeWire cameras are not listed: GStreamer's PipeWire plugin is missing");
-            return nullptr;
-        }
-        // A device monitor would start this provider too (it is one per process), and its
-        // filter trips over the provider's devices that have no caps yet (a GStreamer-CRITICAL
-        // each time a program's stream appears): monitors made from now on leave it to us.
-        gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
+std::unique_ptr<PipeWireCameras> PipeWireCameras::Start(std::function<void()> changed) {
+    EnsureGstInitialized();
+    GstDeviceProviderFactory* factory = gst_device_provider_factory_find(kProviderName);
+    if (!factory) {
+        kCameraLog.Info("PipeWire cameras are not listed: GStreamer's PipeWire plugin is missing");
+        return nullptr;
+    }
+    // A device monitor would start this provider too (it is one per process), and its
+    // filter trips over the provider's devices that have no caps yet (a GStreamer-CRITICAL
+    // each time a program's stream appears): monitors made from now on leave it to us.
+    gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
 
-        auto state = std::make_shared<State>();
-        state->factory = factory;
-        state->changed = std::move(changed);
+    auto state = std::make_shared<State>();
+    state->factory = factory;
+    state->changed = std::move(changed);
 
-        std::optional<PipeWireSocketPath> socket =
-            PipeWireSocket([](const char* name) { return std::getenv(name); });
-        if (!socket) {
-            kCameraLog.Warning("PipeWire cameras are not listed: PIPEWIRE_REMOTE names no socket");
-            return new PipeWireCameras(std::move(state));
-        }
-        state->watch = std::make_unique<PipeWireDaemonWatch>(
-            *socket, PipeWireDaemonWatch::Handlers{
-                         [raw = state.get()](int connection) { raw->Connected(connection); },
-                         [raw = state.get()] { raw->Lost(); }});
-        if (!state->watch->WaitForFirstTry(kFirstAnswerLimit)) {
-            kCameraLog.Info(
-                "PipeWire did not answer within %lld ms; its cameras are listed once it does",
-                static_cast<long long>(kFirstAnswerLimit.count()));
-        } else if (PipeWireDaemonWatch::FirstTry first = state->watch->FirstTryResult();
-                   !first.connected) {
-            kCameraLog.Info(
-                "PipeWire is not running (%s: %s); its cameras are listed once it starts",
-                socket->Full().c_str(), std::strerror(first.error));
-        }
-        return new PipeWireCameras(std::move(state));
-    }();
-    return instance;
+    std::optional<PipeWireSocketPath> socket =
+        PipeWireSocket([](const char* name) { return std::getenv(name); });
+    if (!socket) {
+        kCameraLog.Warning("PipeWire cameras are not listed: PIPEWIRE_REMOTE names no socket");
+        return std::unique_ptr<PipeWireCameras>(new PipeWireCameras(std::move(state)));
+    }
+    state->watch = std::make_unique<PipeWireDaemonWatch>(
+        *socket, PipeWireDaemonWatch::Handlers{
+                     [raw = state.get()](int connection) { raw->Connected(connection); },
+                     [raw = state.get()] { raw->Lost(); }});
+    if (!state->watch->WaitForFirstTry(kFirstAnswerLimit)) {
+        kCameraLog.Info(
+            "PipeWire did not answer within %lld ms; its cameras are listed once it does",
+            static_cast<long long>(kFirstAnswerLimit.count()));
+    } else if (PipeWireDaemonWatch::FirstTry first = state->watch->FirstTryResult();
+               !first.connected) {
+        kCameraLog.Info("PipeWire is not running (%s: %s); its cameras are listed once it starts",
+                        socket->Full().c_str(), std::strerror(first.error));
+    }
+    return std::unique_ptr<PipeWireCameras>(new PipeWireCameras(std::move(state)));
 }
 
 std::vector<std::shared_ptr<GstDevice>> PipeWireCameras::Cameras() const {

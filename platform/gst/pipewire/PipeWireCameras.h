@@ -2,8 +2,8 @@
 // The camera nodes PipeWire offers (class "Video/Source": cameras behind libcamera, V4L2 cameras
 // the session manager wraps, virtual cameras), listed through GStreamer's PipeWire device
 // provider, which this class drives over a connection that PipeWireDaemonWatch keeps up: the
-// list empties when PipeWire stops and fills again when it is back. Made once, used for the
-// whole run.
+// list empties when PipeWire stops and fills again when it is back. Made once, by DeviceListing,
+// used for the whole run.
 
 #include <gst/gst.h>
 
@@ -15,12 +15,12 @@ namespace gstplatform {
 
 class PipeWireCameras {
 public:
-    // The one instance, made on the first call; nullptr when GStreamer has no PipeWire device
-    // provider. The first call waits for the first try to reach PipeWire, a bounded time; it
-    // also takes the provider out of every GstDeviceMonitor made afterwards (this class drives
-    // it), so it comes before the first monitor. `changed` (given to the first call only) runs
-    // on the GUI thread each time the list has changed.
-    static PipeWireCameras* Instance(std::function<void()> changed = {});
+    // Starts following PipeWire's cameras; nullptr when GStreamer has no PipeWire device
+    // provider. Waits for the first try to reach PipeWire, a bounded time. It takes the provider
+    // out of every GstDeviceMonitor made afterwards (this class drives it), so it is made before
+    // the first monitor: DeviceListing makes both, in that order, once. Lives for the run (its
+    // threads do). `changed` runs on the GUI thread each time the list has changed.
+    static std::unique_ptr<PipeWireCameras> Start(std::function<void()> changed);
 
     // The camera nodes present now, in the order PipeWire announced them. Any thread.
     std::vector<std::shared_ptr<GstDevice>> Cameras() const;

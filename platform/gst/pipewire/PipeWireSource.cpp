@@ -1,8 +1,8 @@
 #include "platform/gst/pipewire/PipeWireSource.h"
 
+#include "platform/gst/cameras/DeviceListing.h"
 #include "platform/gst/core/BinParts.h"
 #include "platform/gst/core/GstLog.h"
-#include "platform/gst/pipewire/PipeWireCameras.h"
 
 namespace gstplatform {
 
@@ -33,7 +33,7 @@ public:
           filter_(filter) {
         SetCaptureTarget(StaticPad(filter_, "src"));
         // pipewiresrc itself says nothing when its node goes: it just sends no more frames.
-        if (PipeWireCameras* cameras = PipeWireCameras::Instance())
+        if (PipeWireCameras* cameras = DeviceListing::OfRun().PipeWire())
             removalWatch_ = cameras->WatchRemoval(
                 node_, [source = std::shared_ptr<GstElement>(RefElement(source))] {
                     PostNodeGone(source.get());
@@ -50,7 +50,7 @@ protected:
     }
 
     void ApplyFormat(const VideoFormat& format) override {
-        CapsPtr caps = format.ToCaps();
+        CapsPtr caps = ToCaps(format);
         g_object_set(filter_, "caps", caps.get(), nullptr);
     }
 

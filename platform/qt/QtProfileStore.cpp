@@ -1,13 +1,19 @@
-#include "platform/gst/cameras/CameraProfiles.h"
+#include "platform/qt/QtProfileStore.h"
 
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "platform/gst/core/GstLog.h"
+#include "platform/toolkit/Logging.h"
 
-namespace gstplatform {
+namespace qtplatform {
 
 namespace {
+
+using camera::CameraProfile;
+using camera::ProfileWrite;
+using camera::VideoFormat;
+
+constexpr logging::Logger kSettingsLog{logging::Area::Settings, "camera profiles"};
 
 constexpr const char* kFormatKey = "format";
 constexpr const char* kControlsGroup = "controls";
@@ -37,26 +43,26 @@ bool Readable(const QSettings& settings) {
     return false;
 }
 
-bool Written(QSettings& settings) {
+ProfileWrite Written(QSettings& settings, const std::string& filePath) {
     settings.sync();
-    if (settings.status() == QSettings::NoError) return true;
-    kSettingsLog.Warning("could not write the camera settings to %s",
-                         settings.fileName().toUtf8().constData());
-    return false;
+    ProfileWrite write{settings.status() == QSettings::NoError, filePath};
+    if (!write.written)
+        kSettingsLog.Warning("could not write the camera settings to %s", write.filePath.c_str());
+    return write;
 }
 
 }  // namespace
 
-std::shared_ptr<CameraProfiles> CameraProfiles::OfUser() {
+std::shared_ptr<QtProfileStore> QtProfileStore::OfUser() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return std::make_shared<CameraProfiles>((folder + "/stillframe/cameras.ini").toStdString());
+    return std::make_shared<QtProfileStore>((folder + "/stillframe/cameras.ini").toStdString());
 }
 
-CameraProfile CameraProfiles::Read(const std::string& camera) const {
+CameraProfile QtProfileStore::Read(const std::string& camera) const {
     return {RememberedFormat(camera), RememberedControls(camera)};
 }
 
-std::optional<VideoFormat> CameraProfiles::RememberedFormat(const std::string& camera) const {
+std::optional<VideoFormat> QtProfileStore::RememberedFormat(const std::string& camera) const {
     QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
     if (!Readable(settings)) return std::nullopt;
     settings.beginGroup(GroupOf(camera));
@@ -69,7 +75,7 @@ std::optional<VideoFormat> CameraProfiles::RememberedFormat(const std::string& c
     return format;
 }
 
-std::map<std::string, int> CameraProfiles::RememberedControls(const std::string& camera) const {
+std::map<std::string, int> QtProfileStore::RememberedControls(const std::string& camera) const {
     QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
     std::map<std::string, int> controls;
     if (!Readable(settings)) return controls;
@@ -87,16 +93,16 @@ std::map<std::string, int> CameraProfiles::RememberedControls(const std::string&
     return controls;
 }
 
-bool CameraProfiles::RememberFormat(const std::string& camera, const VideoFormat& format) {
+ProfileWrite QtProfileStore::WriteFormat(const std::string& camera, const VideoFormat& format) {
     QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
     settings.beginGroup(GroupOf(camera));
     settings.setValue(kFormatKey, QString::fromStdString(format.Serialize()));
     settings.endGroup();
-    return Written(settings);
+    return Written(settings, filePath_);
 }
 
-bool CameraProfiles::RememberControls(const std::string& camera,
-                                      const std::map<std::string, int>& controls) {
+ProfileWrite QtProfileStore::WriteControls(const std::string& camera,
+                                           const std::map<std::string, int>& controls) {
     QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
     settings.beginGroup(GroupOf(camera));
     settings.remove(kControlsGroup);
@@ -104,7 +110,7 @@ bool CameraProfiles::RememberControls(const std::string& camera,
     for (const auto& [key, value] : controls) settings.setValue(QString::fromStdString(key), value);
     settings.endGroup();
     settings.endGroup();
-    return Written(settings);
+    return Written(settings, filePath_);
 }
 
-}  // namespace gstplatform
+}  // namespace qtplatform

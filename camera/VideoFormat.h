@@ -1,16 +1,13 @@
 #pragma once
-// A format a capture pin offers: frame size, frame rate and encoding (a raw pixel format such as
-// "YUY2", or MJPEG). Plain values, any thread.
-
-#include <gst/gst.h>
+// A format a camera offers (frame size, frame rate and encoding: a raw pixel format such as
+// "YUY2", or MJPEG), its text for lists and for the settings file, and the decision which
+// format a camera starts with when nothing else says. Plain values, any thread.
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/gst/core/GstPtr.h"
-
-namespace gstplatform {
+namespace camera {
 
 struct VideoFormat {
     int width = 0;
@@ -31,16 +28,7 @@ struct VideoFormat {
     // "640x480@30/1:YUY2", for the settings file; Parse gives nullopt for anything else.
     std::string Serialize() const;
     static std::optional<VideoFormat> Parse(const std::string& text);
-
-    // Fixed caps of this format.
-    CapsPtr ToCaps() const;
 };
-
-// The discrete formats that caps describe (as a camera reports them): lists are expanded,
-// size ranges give the common sizes inside them, frame-rate ranges their top rate (when a camera
-// can really reach it) and the common rates inside them. Caps other than raw video and JPEG are
-// skipped. No duplicates, caps order.
-std::vector<VideoFormat> FormatsFromCaps(const GstCaps* caps);
 
 // The format a camera starts with when the user chose none: the largest size up to 1920x1080
 // delivered at 25 fps or more; raw when that size comes raw at such a rate, else MJPEG; of its
@@ -49,4 +37,4 @@ std::vector<VideoFormat> FormatsFromCaps(const GstCaps* caps);
 // highest rate. nullopt for no formats.
 std::optional<VideoFormat> ChooseDefaultFormat(const std::vector<VideoFormat>& formats);
 
-}  // namespace gstplatform
+}  // namespace camera

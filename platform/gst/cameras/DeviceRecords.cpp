@@ -1,7 +1,9 @@
-#include "platform/gst/cameras/CameraIdentity.h"
+#include "platform/gst/cameras/DeviceRecords.h"
 
 #include <initializer_list>
 #include <string_view>
+
+#include "platform/gst/core/GstPtr.h"
 
 namespace gstplatform {
 
@@ -26,21 +28,34 @@ std::string V4l2NodeOfObjectPath(const std::string& objectPath) {
     return objectPath.starts_with(kPrefix) ? objectPath.substr(kPrefix.size()) : "";
 }
 
+std::string DisplayName(GstDevice* device) {
+    GCharPtr name(gst_device_get_display_name(device));
+    return name ? name.get() : "";
+}
+
 }  // namespace
 
-CameraIdentity V4l2Identity(const GstStructure* properties) {
+camera::DeviceRecord V4l2Record(GstDevice* device) {
+    StructurePtr properties(gst_device_get_properties(device));
+    return {camera::Route::V4l2, DisplayName(device), V4l2Place(properties.get()),
+            V4l2Identity(properties.get())};
+}
+
+camera::DeviceRecord PipeWireRecord(GstDevice* device) {
+    StructurePtr properties(gst_device_get_properties(device));
+    return {camera::Route::PipeWire, DisplayName(device), PipeWirePlace(properties.get()),
+            PipeWireIdentity(properties.get())};
+}
+
+camera::CameraIdentity V4l2Identity(const GstStructure* properties) {
     return {FirstOf(properties, {"device.path", "api.v4l2.path"}),
             StringProperty(properties, "device.bus_path")};
 }
 
-CameraIdentity PipeWireIdentity(const GstStructure* properties) {
+camera::CameraIdentity PipeWireIdentity(const GstStructure* properties) {
     std::string node = StringProperty(properties, "api.v4l2.path");
     if (node.empty()) node = V4l2NodeOfObjectPath(StringProperty(properties, "object.path"));
     return {node, FirstOf(properties, {"device.bus-path", "device.bus_path"})};
-}
-
-bool SameCamera(const CameraIdentity& a, const CameraIdentity& b) {
-    return (!a.node.empty() && a.node == b.node) || (!a.busPath.empty() && a.busPath == b.busPath);
 }
 
 std::string V4l2Place(const GstStructure* properties) {

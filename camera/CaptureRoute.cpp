@@ -1,0 +1,16 @@
+// V4L2 while it can stream, else PipeWire.
+#include "camera/CaptureRoute.h"
+
+namespace camera {
+
+bool RouteNeedsStreamCheck(bool hasV4l2, bool hasPipeWire) {
+    return hasV4l2 && hasPipeWire;
+}
+
+std::optional<Route> ChooseRoute(const RouteFacts& facts) {
+    if (facts.hasV4l2 && (!facts.hasPipeWire || facts.v4l2CanStreamNow)) return Route::V4l2;
+    if (facts.hasPipeWire) return Route::PipeWire;
+    return std::nullopt;
+}
+
+}  // namespace camera

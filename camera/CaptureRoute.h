@@ -1,0 +1,29 @@
+#pragma once
+// Decides which way a start reaches a camera that has two: its V4L2 device directly while this
+// program can stream from it, else the camera's PipeWire node (a camera only PipeWire reaches,
+// one that another program streams through PipeWire, or one closed to this program). Pure, any
+// thread.
+
+#include <optional>
+
+namespace camera {
+
+// The ways to reach a camera.
+enum class Route { V4l2, PipeWire };
+
+struct RouteFacts {
+    bool hasV4l2 = false;
+    bool hasPipeWire = false;
+    // This program could ask the V4L2 device for streaming buffers now; only asked when
+    // RouteNeedsStreamCheck says the choice depends on it.
+    bool v4l2CanStreamNow = false;
+};
+
+// Whether the choice depends on v4l2CanStreamNow: asking opens the device, which costs a
+// moment, and a camera PipeWire cannot reach needs no asking (v4l2src says itself what keeps it).
+bool RouteNeedsStreamCheck(bool hasV4l2, bool hasPipeWire);
+
+// The route a start takes; nullopt for a camera with no route.
+std::optional<Route> ChooseRoute(const RouteFacts& facts);
+
+}  // namespace camera

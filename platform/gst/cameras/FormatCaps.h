@@ -1,0 +1,25 @@
+#pragma once
+// Formats as GStreamer caps, both ways: the fixed caps of a chosen format, and the discrete
+// formats that a camera's caps describe. Any thread.
+
+#include <gst/gst.h>
+
+#include <vector>
+
+#include "camera/VideoFormat.h"
+#include "platform/gst/core/GstPtr.h"
+
+namespace gstplatform {
+
+using camera::VideoFormat;
+
+// Fixed caps of `format`.
+CapsPtr ToCaps(const VideoFormat& format);
+
+// The discrete formats that caps describe (as a camera reports them): lists are expanded,
+// size ranges give the common sizes inside them, frame-rate ranges their top rate (when a camera
+// can really reach it) and the common rates inside them. Caps other than raw video and JPEG are
+// skipped. No duplicates, caps order.
+std::vector<VideoFormat> FormatsFromCaps(const GstCaps* caps);
+
+}  // namespace gstplatform

@@ -1,0 +1,80 @@
+// Why a camera's graph failed, judged from a plain account of the error: the first rule that
+// matches wins.
+#include <gtest/gtest.h>
+
+#include "camera/FailureCauses.h"
+
+namespace {
+
+using camera::FailureCause;
+using camera::FailureInput;
+using Kind = FailureInput::Kind;
+using Code = FailureInput::ResourceCode;
+
+TEST(FailureCauses, ErrorsNameTheirCause) {
+    struct Case {
+        const char* what;
+        FailureInput input;
+        FailureCause cause;
+    };
+    const Case cases[] = {
+        {"busy", {Kind::ResourceError, Code::Busy, "Device is busy", ""}, FailureCause::Busy},
+        {"busy by its system error",
+         {Kind::ResourceError, Code::Other, "Could not open device",
+          "system error: Device or resource busy"},
+         FailureCause::Busy},
+        {"no permission",
+         {Kind::ResourceError, Code::Other, "Could not open device", "Permission denied"},
+         FailureCause::NoPermission},
+        {"not permitted",
+         {Kind::ResourceError, Code::Other, "Operation not permitted", ""},
+         FailureCause::NoPermission},
+        {"no bandwidth: STREAMON refused",
+         {Kind::ResourceError, Code::Other, "Failed to allocate required memory.",
+          "No space left on device"},
+         FailureCause::NoBandwidth},
+        {"no bandwidth",
+         {Kind::ResourceError, Code::Other, "Failed to allocate required memory.",
+          "Buffer pool activation failed"},
+         FailureCause::NoBandwidth},
+        {"unplugged while open",
+         {Kind::ResourceError, Code::Other, "", "No such device"},
+         FailureCause::NotConnected},
+        {"no device node",
+         {Kind::ResourceError, Code::Other, "Cannot identify device", "No such file or directory"},
+         FailureCause::NotConnected},
+        {"PipeWire hung up",
+         {Kind::ResourceError, Code::Other, "Connection reset by peer", ""},
+         FailureCause::NotConnected},
+        {"a PipeWire node removed",
+         {Kind::ResourceError, Code::Other, "stream error: no node available", ""},
+         FailureCause::NotConnected},
+        {"not found by its code",
+         {Kind::ResourceError, Code::NotFound, "The node went away", ""},
+         FailureCause::NotConnected},
+        {"the busy code before any words",
+         {Kind::ResourceError, Code::Busy, "No such device", "Permission denied"},
+         FailureCause::Busy},
+        {"words before the not-found code",
+         {Kind::ResourceError, Code::NotFound, "", "Permission denied"},
+         FailureCause::NoPermission},
+        {"another resource failure",
+         {Kind::ResourceError, Code::Other, "Something else", ""},
+         FailureCause::Unknown},
+        {"not a resource error",
+         {Kind::Other, Code::Other, "no node available", ""},
+         FailureCause::Unknown},
+        {"not a resource error, whatever its code",
+         {Kind::Other, Code::Busy, "", ""},
+         FailureCause::Unknown},
+        {"a node that is gone, whatever the error",
+         {Kind::Other, Code::Other, "Internal data stream error.", "", true},
+         FailureCause::NotConnected},
+        {"a node that is gone outweighs busy",
+         {Kind::ResourceError, Code::Busy, "Device is busy", "", true},
+         FailureCause::NotConnected},
+    };
+    for (const Case& c : cases) EXPECT_EQ(camera::CauseOfFailure(c.input), c.cause) << c.what;
+}
+
+}  // namespace
