@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/helper/PropertyPageDialogs.h"
+
 namespace gstplatform {
 
 class CameraProfiles;
@@ -15,6 +17,9 @@ struct GstBackendOptions {
     // Cameras start with their profiles from here, and the property pages remember choices
     // here; null means the user's own profiles.
     std::shared_ptr<CameraProfiles> profiles;
+    // The dialogs the property pages show (the program passes Qt's); null: the helper component
+    // offers no property pages.
+    std::shared_ptr<Helper::PropertyPageDialogs> pageDialogs;
 };
 
 // Initialises GStreamer and installs the filter-graph factory and the helper factory.
