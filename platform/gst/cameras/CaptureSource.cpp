@@ -192,7 +192,7 @@ std::unique_ptr<CaptureSource> CaptureSource::ForCamera(const std::string& camer
         // Opening the device to ask costs a moment; a camera PipeWire cannot reach needs no
         // asking, v4l2src says itself what keeps it.
         if (!routes.pipeWire || CanStreamFrom(v4l2Node)) {
-            ElementPtr bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
+            ElementPtr bin = NewBin();
             GstElement* source = gst_device_create_element(routes.v4l2.get(), nullptr);
             if (!source) return nullptr;
             gst_bin_add(GST_BIN(bin.get()), source);
@@ -212,7 +212,7 @@ std::unique_ptr<CaptureSource> CaptureSource::ForCamera(const std::string& camer
 }
 
 std::unique_ptr<CaptureSource> CaptureSource::TestPattern() {
-    ElementPtr bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
+    ElementPtr bin = NewBin();
     GstElement* source = AddElement(bin.get(), "videotestsrc");
     GstElement* filter = AddElement(bin.get(), "capsfilter");
     GstElement* balance = AddElement(bin.get(), "videobalance");
