@@ -12,8 +12,8 @@
 
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "tests/doubles/TempFolder.h"
-#include "tests/seams/GdiPlusProbe.h"
 #include "tests/platform/TestDib.h"
+#include "tests/seams/GdiPlusProbe.h"
 #include "tests/seams/PlatformFaults.h"
 
 namespace {
