@@ -10,6 +10,7 @@
 #include "app/Messages.h"
 #include "app/SnapshotPane.h"
 #include "platform/helper/Helper.h"
+#include "platform/qt/WindowHandles.h"
 #include "platform/toolkit/EventGuard.h"
 #include "platform/toolkit/Logging.h"
 #include "preview/DSPreview.h"
@@ -18,6 +19,13 @@ using app::MenuItem;
 
 namespace {
 constexpr logging::Logger kCameraLog{logging::Area::Camera};
+
+// A choice the property pages could not remember is told as an unwritable Settings.txt is.
+void TellUnsavedCameraSettings(const std::string& file) {
+    if (file.empty()) return;
+    toolkit::CurrentToolkit().MessageBox(app::messages::CameraSettingsNotSaved(file),
+                                         toolkit::MessageIcon::None);
+}
 }  // namespace
 
 void Form1::OnMenuItem(MenuItem item) {
@@ -43,6 +51,7 @@ void Form1::dspPreview_ShowPinProps(const std::shared_ptr<QuartzTypeLib::IPinInf
     auto page = Helper::CreatePinPropertyPage();
     page->SetPin(CapturePin);
     page->ShowPages(toolkit::HandleOf(this));
+    TellUnsavedCameraSettings(page->UnsavedSettingsFile());
 }
 
 void Form1::mnuCamerasConfigFilter_Click() {
@@ -51,6 +60,7 @@ void Form1::mnuCamerasConfigFilter_Click() {
     page->SetFilter(filter ? QuartzTypeLib::QueryInterface<QuartzTypeLib::IFilterInfo>(filter)
                            : nullptr);
     page->ShowPages(toolkit::HandleOf(this));
+    TellUnsavedCameraSettings(page->UnsavedSettingsFile());
 }
 
 void Form1::mnuCamerasAddNew_Click() {

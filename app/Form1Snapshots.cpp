@@ -8,6 +8,7 @@
 #include "export/CdlSave.h"
 #include "export/GPP2J.h"
 #include "platform/dialogs/CommDlg.h"
+#include "platform/qt/WindowHandles.h"
 #include "preview/DSPreview.h"
 
 namespace {

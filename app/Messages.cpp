@@ -92,6 +92,11 @@ std::string SettingsNotSaved(const std::string& path, const std::string& reason)
     return std::string("The settings could not be saved:") + kBreak + path + kBreak + reason;
 }
 
+std::string CameraSettingsNotSaved(const std::string& path) {
+    return std::string("The camera settings could not be saved:") + kBreak + path + kBreak +
+           "The camera keeps them only until it is started again.";
+}
+
 std::string MissingElements(const std::string& list) {
     return std::string("Some GStreamer parts that Stillframe needs are not installed:") + kBreak +
            list + kBreak + "Install the packages named above; until then cameras may not start.";

@@ -29,6 +29,8 @@ std::string JpegNotWritten(const std::string& path);
 std::string SettingsUnreadable(const std::string& path, const std::string& problem,
                                const std::string& backupName);
 std::string SettingsNotSaved(const std::string& path, const std::string& reason);
+// A choice confirmed on a camera's property pages that its settings file did not take.
+std::string CameraSettingsNotSaved(const std::string& path);
 
 // GStreamer elements that are missing, one per line with the package that brings each.
 std::string MissingElements(const std::string& list);

@@ -7,6 +7,7 @@
 #include "app/Messages.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/QtProfileStore.h"
+#include "platform/qt/PropertyPageDialogs.h"
 #include "platform/qt/QtSaveFileDialog.h"
 #include "platform/qt/QtToolkit.h"
 
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
     application.setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     qtplatform::InstallQtSaveFileDialog();
-    gstplatform::InstallGstBackend({.profiles = qtplatform::QtProfileStore::OfUser()});
+    gstplatform::InstallGstBackend(
+        {.profiles = qtplatform::QtProfileStore::OfUser(),
+         .pageDialogs = std::make_shared<qtplatform::QtPropertyPageDialogs>()});
 
     // A missing GStreamer plugin is named with its package; the program goes on, since a camera
     // that needs no missing part may still work.

@@ -96,7 +96,3 @@ GPP2J& GPP2J::SharedWriter() {
     if (!Shared()) Shared() = std::make_unique<GPP2J>();
     return *Shared();
 }
-
-bool GPP2J::SharedWriterExists() {
-    return Shared() != nullptr;
-}

@@ -27,7 +27,6 @@ public:
 
     // The program's one writer, created on first use and kept until the program ends.
     static GPP2J& SharedWriter();
-    static bool SharedWriterExists();
 
 private:
     ole::GUID QualityParamGuid{};

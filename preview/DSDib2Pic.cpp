@@ -6,8 +6,8 @@
 
 namespace DSDib2Pic {
 
-gdi::HDC MemoryDC = 0;
-gdi::HGDIOBJ PreviousBitmap = 0;
+gdi::HDC ModuleState::MemoryDC = 0;
+gdi::HGDIOBJ ModuleState::PreviousBitmap = 0;
 
 namespace {
 
@@ -68,7 +68,8 @@ std::optional<PixelSpan> LocatePixels(const gdi::BITMAPINFOHEADER& header,
 
 // A new DIB section holding a copy of the buffer's pixels, selected into MemoryDC (the bitmap
 // selected before is kept in PreviousBitmap); 0 when none could be made.
-gdi::HBITMAP PackedDibToDibSection(const std::vector<std::int32_t>& frameBuffer) {
+gdi::HBITMAP PackedDibToDibSection(const std::vector<std::int32_t>& frameBuffer, gdi::HDC& MemoryDC,
+                                   gdi::HGDIOBJ& PreviousBitmap) {
     MemoryDC = gdi::CreateCompatibleDC(0);
     if (MemoryDC == 0) return 0;
 
@@ -114,8 +115,10 @@ std::shared_ptr<ole::IPictureDisp> BitmapToPicture(gdi::HBITMAP bitmap, gdi::HPA
 
 std::shared_ptr<ole::IPictureDisp> PackedDibToPicture(
     const std::vector<std::int32_t>& frameBuffer) {
+    gdi::HDC& MemoryDC = ModuleState::MemoryDC;
+    gdi::HGDIOBJ& PreviousBitmap = ModuleState::PreviousBitmap;
     std::shared_ptr<ole::IPictureDisp> picture;
-    gdi::HBITMAP bitmap = PackedDibToDibSection(frameBuffer);
+    gdi::HBITMAP bitmap = PackedDibToDibSection(frameBuffer, MemoryDC, PreviousBitmap);
     if (bitmap != 0) {
         picture = BitmapToPicture(bitmap, 0);
         gdi::SelectObject(MemoryDC, PreviousBitmap);

@@ -16,9 +16,16 @@ namespace DSDib2Pic {
 // never a read outside the buffer and never an error. The buffer is not modified.
 std::shared_ptr<ole::IPictureDisp> PackedDibToPicture(const std::vector<std::int32_t>& frameBuffer);
 
-// Module state: the memory DC and the bitmap it had selected before, during one conversion;
-// both 0 between conversions.
-extern gdi::HDC MemoryDC;
-extern gdi::HGDIOBJ PreviousBitmap;
+// The module's state: the memory DC and the bitmap it had selected before, during one
+// conversion; both 0 between conversions. Only the conversion uses it; a test looks at it through
+// ModuleStateProbe, which only tests/ defines.
+class ModuleState {
+    friend std::shared_ptr<ole::IPictureDisp> PackedDibToPicture(
+        const std::vector<std::int32_t>& frameBuffer);
+    friend class ModuleStateProbe;
+
+    static gdi::HDC MemoryDC;
+    static gdi::HGDIOBJ PreviousBitmap;
+};
 
 }  // namespace DSDib2Pic

@@ -8,9 +8,10 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include "platform/qt/OleColor.h"
+#include "platform/qt/WindowHandles.h"
 #include "platform/toolkit/CheckedMath.h"
 #include "platform/toolkit/Logging.h"
-#include "platform/toolkit/OleColor.h"
 #include "platform/toolkit/PlatformError.h"
 #include "platform/toolkit/Toolkit.h"
 #include "platform/toolkit/Twips.h"

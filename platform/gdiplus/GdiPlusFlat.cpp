@@ -238,7 +238,7 @@ Status GdipDisposeImage(GpImage* image) {
     return Ok;
 }
 
-std::size_t LiveImageCount() {
+std::size_t GpImage::LiveCount() {
     return State().images.size();
 }
 

@@ -43,6 +43,12 @@ public:
 
 protected:
     GpImage() = default;
+
+private:
+    // How many images exist now, for a test's leak check through GpImageProbe, which only
+    // tests/ defines.
+    friend class GpImageProbe;
+    static std::size_t LiveCount();
 };
 class GpBitmap : public GpImage {
 protected:
@@ -85,8 +91,5 @@ Status GdipBitmapSetResolution(GpBitmap* bitmap, float xdpi, float ydpi);
 Status GdipSaveImageToFile(GpImage* image, const char16_t* filename, const ole::GUID* clsidEncoder,
                            const EncoderParameters* encoderParams);
 Status GdipDisposeImage(GpImage* image);
-
-// How many images exist now (for leak checks).
-std::size_t LiveImageCount();
 
 }  // namespace gdiplus

@@ -35,12 +35,14 @@ void InstallGstBackend(GstBackendOptions options) {
     QuartzTypeLib::InstallFilgraphFactory([profiles] { return GstFilgraph::Create(profiles); });
     Helper::HelperFactory factory;
     factory.createDeviceEnumerator = [] { return std::make_shared<GstDeviceEnumerator>(); };
-    factory.createPinPropertyPage = [profiles] {
-        return std::make_shared<GstPinPropertyPage>(profiles);
-    };
-    factory.createFilterPropertyPage = [profiles] {
-        return std::make_shared<GstFilterPropertyPage>(profiles);
-    };
+    if (auto dialogs = options.pageDialogs) {
+        factory.createPinPropertyPage = [profiles, dialogs] {
+            return std::make_shared<GstPinPropertyPage>(profiles, dialogs);
+        };
+        factory.createFilterPropertyPage = [profiles, dialogs] {
+            return std::make_shared<GstFilterPropertyPage>(profiles, dialogs);
+        };
+    }
     Helper::InstallHelperFactory(std::move(factory));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "camera/CameraProfile.h"
+#include "platform/helper/PropertyPageDialogs.h"
 
 namespace gstplatform {
 
@@ -16,6 +17,9 @@ struct GstBackendOptions {
     // here: the program gives the user's profile file, a test fixture its own. Null: profiles
     // are kept in memory and last only for the run.
     std::shared_ptr<camera::ProfileStore> profiles;
+    // The dialogs the property pages show (the program passes Qt's); null: the helper component
+    // offers no property pages.
+    std::shared_ptr<Helper::PropertyPageDialogs> pageDialogs;
 };
 
 // Initialises GStreamer and installs the filter-graph factory and the helper factory.

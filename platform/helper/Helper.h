@@ -1,7 +1,8 @@
 #pragma once
 // The device-enumeration and property-page helper component: lists the video input devices and
 // shows the property pages of a camera filter or of its capture pin. The real implementation is
-// GStreamer and Qt (platform/gst, platform/qt); tests install recording doubles.
+// GStreamer (platform/gst), showing its pages through PropertyPageDialogs (on Qt, platform/qt);
+// tests install recording doubles.
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,10 @@ public:
     virtual void SetPin(std::shared_ptr<QuartzTypeLib::IPinInfo> pin) = 0;
     // Modal; returns when the user closes the pages.
     virtual void ShowPages(toolkit::WindowHandle owner) = 0;
+    // After ShowPages: the camera-settings file that the choice the user confirmed could not be
+    // written to (the choice then lasts only until the camera starts again); empty when it was
+    // remembered or nothing was confirmed.
+    virtual std::string UnsavedSettingsFile() = 0;
 };
 
 class FilterPropertyPage {
@@ -56,6 +61,8 @@ public:
     virtual void SetFilter(std::shared_ptr<QuartzTypeLib::IFilterInfo> filter) = 0;
     // Modal; returns when the user closes the pages.
     virtual void ShowPages(toolkit::WindowHandle owner) = 0;
+    // After ShowPages, as for a pin's pages.
+    virtual std::string UnsavedSettingsFile() = 0;
 };
 
 // The component's class factory, chosen once at start-up (or by a test fixture).

@@ -1,4 +1,4 @@
-#include "platform/toolkit/OleColor.h"
+#include "platform/qt/OleColor.h"
 
 #include <QApplication>
 #include <QColor>

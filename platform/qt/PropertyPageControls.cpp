@@ -13,6 +13,8 @@
 
 namespace qtplatform {
 
+using Helper::PropertyControl;
+
 namespace {
 
 // An editor for `control` that calls `changed` on every edit; `show` sets what it displays
@@ -31,7 +33,8 @@ QWidget* MakeEditor(PropertyControl& control, QWidget* parent,
         case PropertyControl::Kind::Choice: {
             auto* list = new QComboBox(parent);
             list->setObjectName(QString::fromStdString(control.key));
-            list->addItems(control.choiceNames);
+            for (const std::string& name : control.choiceNames)
+                list->addItem(QString::fromStdString(name));
             auto indexOf = [&control](int value) {
                 for (std::size_t i = 0; i < control.choiceValues.size(); ++i)
                     if (control.choiceValues[i] == value) return int(i);
@@ -92,7 +95,8 @@ bool ShowControlsPage(QWidget* owner, const QString& title, std::vector<Property
             control.value = value;
             apply(control.key, value);
         };
-        form->addRow(control.label, MakeEditor(control, &dialog, changed, shows[i]));
+        form->addRow(QString::fromStdString(control.label),
+                     MakeEditor(control, &dialog, changed, shows[i]));
     }
     if (controls.empty())
         form->addRow(new QLabel(QObject::tr("This camera has no controls."), &dialog));

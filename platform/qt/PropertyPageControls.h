@@ -5,29 +5,20 @@
 // with. GUI thread.
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/helper/PropertyPageDialogs.h"
 
 class QWidget;
 
 namespace qtplatform {
 
-struct PropertyControl {
-    enum class Kind { Slider, CheckBox, Choice };
-    std::string key;  // the editor's object name
-    QString label;
-    Kind kind = Kind::Slider;
-    int minimum = 0, maximum = 0, step = 1, defaultValue = 0, value = 0;
-    // Kind::Choice: the values and their names.
-    std::vector<int> choiceValues;
-    QStringList choiceNames;
-};
-
 // Shows the page modally over `owner` (application-modal when null). `apply(key, value)` runs for
 // every change. True when the user pressed OK; `controls` then hold the values confirmed.
-bool ShowControlsPage(QWidget* owner, const QString& title, std::vector<PropertyControl>& controls,
+bool ShowControlsPage(QWidget* owner, const QString& title,
+                      std::vector<Helper::PropertyControl>& controls,
                       const std::function<void(const std::string& key, int value)>& apply);
 
 }  // namespace qtplatform

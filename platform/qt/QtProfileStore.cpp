@@ -1,5 +1,6 @@
 #include "platform/qt/QtProfileStore.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -40,6 +41,18 @@ bool Readable(const QSettings& settings) {
     if (settings.status() == QSettings::NoError) return true;
     kSettingsLog.Warning("the camera settings file %s is damaged; its values are ignored",
                          settings.fileName().toUtf8().constData());
+    return false;
+}
+
+// False (and a log line) for a file the user made read-only: it is left as it is, also by root,
+// whom the file system lets write anything, as Settings.txt is.
+bool Writable(const std::string& path) {
+    const QFileInfo file(QString::fromStdString(path));
+    if (!file.exists() ||
+        (file.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
+        return true;
+    kSettingsLog.Warning("could not write the camera settings to %s: it is read-only",
+                         path.c_str());
     return false;
 }
 
@@ -94,6 +107,7 @@ std::map<std::string, int> QtProfileStore::RememberedControls(const std::string&
 }
 
 ProfileWrite QtProfileStore::WriteFormat(const std::string& camera, const VideoFormat& format) {
+    if (!Writable(filePath_)) return {false, filePath_};
     QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
     settings.beginGroup(GroupOf(camera));
     settings.setValue(kFormatKey, QString::fromStdString(format.Serialize()));
@@ -103,6 +117,7 @@ ProfileWrite QtProfileStore::WriteFormat(const std::string& camera, const VideoF
 
 ProfileWrite QtProfileStore::WriteControls(const std::string& camera,
                                            const std::map<std::string, int>& controls) {
+    if (!Writable(filePath_)) return {false, filePath_};
     QSettings settings(QString::fromStdString(filePath_), QSettings::IniFormat);
     settings.beginGroup(GroupOf(camera));
     settings.remove(kControlsGroup);

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <cstring>
 
-#include "platform/toolkit/Toolkit.h"
+#include "platform/qt/WindowHandles.h"
 
 namespace qtplatform {
 

@@ -1,12 +1,12 @@
 // Window handles are small integers that name widgets. A handle stays unique for the whole run,
 // and a destroyed widget's handle resolves to nullptr, so a stale handle can never reach a
 // deleted widget.
+#include "platform/qt/WindowHandles.h"
+
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <unordered_map>
-
-#include "platform/toolkit/Toolkit.h"
 
 namespace toolkit {
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -77,7 +78,7 @@ ssize_t ReplacingFile::WriteToSink(void* cookie, const char* bytes, std::size_t 
     auto* sink = static_cast<Sink*>(cookie);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t written = ::write(sink->descriptor, bytes + done, size - done);
+        const ssize_t written = ::write(sink->descriptor.Get(), bytes + done, size - done);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             if (sink->writeError == 0) sink->writeError = written < 0 ? errno : ENOSPC;
@@ -90,10 +91,8 @@ ssize_t ReplacingFile::WriteToSink(void* cookie, const char* bytes, std::size_t 
 }
 
 int ReplacingFile::CloseSink(void* cookie) {
-    auto* sink = static_cast<Sink*>(cookie);
-    const int result = ::close(sink->descriptor);
-    sink->descriptor = -1;
-    return result;
+    // stdio reports what close says (a network file system may fail a write only then).
+    return ::close(static_cast<Sink*>(cookie)->descriptor.Release());
 }
 
 bool ReplacingFile::Open(const std::string& path) {
@@ -114,24 +113,25 @@ bool ReplacingFile::Open(const std::string& path) {
         return false;
     }
 
-    int descriptor = -1;
-    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+    UniqueFd descriptor;
+    for (int attempt = 0; attempt < 100 && !descriptor.IsValid(); ++attempt) {
         temporary_ = TemporaryName(target_);
-        descriptor = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno != EEXIST) break;
+        descriptor =
+            UniqueFd(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!descriptor.IsValid() && errno != EEXIST) break;
     }
-    if (descriptor < 0) {
+    if (!descriptor.IsValid()) {
         error_ = errno;
         temporary_.clear();
         return false;
     }
-    if (exists && S_ISREG(existing.st_mode) && ::fchmod(descriptor, existing.st_mode & 0777) != 0) {
+    if (exists && S_ISREG(existing.st_mode) &&
+        ::fchmod(descriptor.Get(), existing.st_mode & 0777) != 0) {
         error_ = errno;
-        ::close(descriptor);
         Discard();
         return false;
     }
-    sink_ = Sink{descriptor, 0};
+    sink_ = Sink{std::move(descriptor), 0};
     stream_ = ::fopencookie(&sink_, "wb", {nullptr, &WriteToSink, nullptr, &CloseSink});
     if (!stream_) {
         error_ = errno;
@@ -144,7 +144,7 @@ bool ReplacingFile::Open(const std::string& path) {
 bool ReplacingFile::Commit() {
     if (!stream_) return false;
     if (std::fflush(stream_) != 0 || std::ferror(stream_)) return Fail(sink_.writeError);
-    if (::fsync(sink_.descriptor) != 0) return Fail(errno);
+    if (::fsync(sink_.descriptor.Get()) != 0) return Fail(errno);
     std::FILE* stream = stream_;
     stream_ = nullptr;
     if (std::fclose(stream) != 0) return Fail(errno);
@@ -164,10 +164,7 @@ void ReplacingFile::Discard() {
         std::fclose(stream_);
         stream_ = nullptr;
     }
-    if (sink_.descriptor >= 0) {
-        ::close(sink_.descriptor);
-        sink_.descriptor = -1;
-    }
+    sink_.descriptor = UniqueFd();
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/toolkit/UniqueFd.h"
+
 namespace toolkit {
 
 class ReplacingFile {
@@ -36,7 +38,7 @@ private:
     // The temporary file's descriptor and the first write failure, behind Stream(); stdio
     // keeps only that a write failed, not why.
     struct Sink {
-        int descriptor = -1;
+        UniqueFd descriptor;
         int writeError = 0;
     };
     // Stream()'s write and close functions (fopencookie); `cookie` is the Sink.

@@ -7,11 +7,10 @@
 #include <memory>
 #include <string>
 
-class QWidget;
-
 namespace toolkit {
 
-// An opaque 32-bit window handle; the toolkit maps it to a widget. 0 means no window.
+// An opaque 32-bit window handle; the toolkit's implementation maps it to a window
+// (platform/qt/WindowHandles.h). 0 means no window.
 using WindowHandle = std::int32_t;
 
 enum class MessageIcon { None, Information, Critical };
@@ -42,10 +41,5 @@ public:
 // The toolkit in use; chosen once at start-up (or by a test fixture).
 void InstallToolkit(std::shared_ptr<Toolkit> toolkit);
 Toolkit& CurrentToolkit();
-
-// Window handles: a widget gets a stable handle the first time it is asked for; the handle is
-// forgotten when the widget is destroyed. WidgetFromHandle gives nullptr for an unknown handle.
-WindowHandle HandleOf(QWidget* widget);
-QWidget* WidgetFromHandle(WindowHandle handle);
 
 }  // namespace toolkit

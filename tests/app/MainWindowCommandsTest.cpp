@@ -4,6 +4,7 @@
 
 #include "app/Messages.h"
 #include "app/SettingsFile.h"
+#include "platform/qt/WindowHandles.h"
 #include "tests/app/MainWindowFixture.h"
 
 namespace apptest {
@@ -527,6 +528,41 @@ TEST(MainWindowEvents, CameraPagesShowTheRunningCamerasFilter) {
     EXPECT_EQ(f.helper->log,
               (std::vector<std::string>{"SetFilter Cam B", "ShowPages filter " + owner,
                                         "Release filter"}));
+}
+
+// A choice confirmed on the pages that the camera-settings file did not take is told with the
+// file's path, as an unwritable Settings.txt is; the camera goes on running.
+TEST(MainWindowEvents, APageChoiceThatCannotBeRememberedIsTold) {
+    const std::string file = "/home/user/.config/stillframe/cameras.ini";
+    const struct {
+        const char* pages;
+        const char* settings;
+        std::function<void(MainWindowFixture&)> open;
+    } cases[] = {
+        {"pin", "#TRUE#\r\n0\r\n\"Cam A\"\r\n", kNothing},  // shown as the camera starts
+        {"filter", kTwoRunning0, [](MainWindowFixture& f) { f.Click(MenuItem::ConfigFilter); }},
+    };
+    for (const auto& c : cases)
+        for (const std::string& unsaved : {std::string(), file}) {
+            SCOPED_TRACE(std::string(c.pages) + (unsaved.empty() ? ", remembered" : ", unsaved"));
+            MainWindowFixture f;
+            f.helper->unsavedSettingsFile = unsaved;
+            f.Start(std::string(c.settings));
+            c.open(f);
+            ASSERT_EQ(f.helper->log.size(), 3u) << "the pages were shown";
+            if (unsaved.empty()) {
+                EXPECT_TRUE(f.toolkit->messages.empty());
+            } else {
+                ASSERT_EQ(f.toolkit->messages.size(), 1u);
+                EXPECT_EQ(f.toolkit->messages[0].text,
+                          "The camera settings could not be saved:\r\n\r\n" + file +
+                              "\r\n\r\nThe camera keeps them only until it is started again.");
+                EXPECT_EQ(f.toolkit->messages[0].icon, Icon::None);
+            }
+            EXPECT_EQ(f.form->CurrentCamera(), 0);
+            EXPECT_EQ(f.form->dspPreview->State(), QuartzTypeLib::State_Running);
+            EXPECT_EQ(f.toolkit->endedWith, -1);
+        }
 }
 
 TEST(MainWindowEvents, ClosingStopsTheCameraUnloadsTheDialogAndWritesNothing) {

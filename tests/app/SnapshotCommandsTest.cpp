@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/Form1.h"
+#include "platform/qt/WindowHandles.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/doubles/FakeGraph.h"
 #include "tests/doubles/FakeSaveDialog.h"

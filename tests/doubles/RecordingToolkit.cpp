@@ -58,6 +58,7 @@ public:
         script_->log.push_back("ShowPages pin " + std::to_string(owner));
         if (script_->onShowPages) script_->onShowPages();
     }
+    std::string UnsavedSettingsFile() override { return script_->unsavedSettingsFile; }
 
 private:
     std::shared_ptr<HelperScript> script_;
@@ -74,6 +75,7 @@ public:
         script_->log.push_back("ShowPages filter " + std::to_string(owner));
         if (script_->onShowPages) script_->onShowPages();
     }
+    std::string UnsavedSettingsFile() override { return script_->unsavedSettingsFile; }
 
 private:
     std::shared_ptr<HelperScript> script_;

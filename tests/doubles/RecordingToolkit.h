@@ -48,6 +48,8 @@ struct HelperScript {
     std::vector<std::string> log;
     // Runs inside ShowPages (a modal page that is open).
     std::function<void()> onShowPages;
+    // What the pages report after ShowPages: the camera-settings file they could not write.
+    std::string unsavedSettingsFile;
     // What WatchCategory was given; DevicesChanged calls them, as a device coming or going does.
     std::vector<std::function<void()>> deviceWatchers;
     void DevicesChanged() {

@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "tests/doubles/TempFolder.h"
 #include "tests/platform/TestDib.h"
+#include "tests/seams/GdiPlusProbe.h"
 #include "tests/seams/PlatformFaults.h"
 
 namespace {
@@ -211,14 +214,14 @@ TEST_F(JpegWriter, EveryFailureAnswersFalseAndLeavesTheFolderAsItWas) {
              return result;
          }},
     };
-    const std::size_t imagesBefore = gdiplus::LiveImageCount();
+    const std::size_t imagesBefore = gdiplus::GpImageProbe::LiveImageCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(existing) << "old";
         EXPECT_FALSE(c.save());
         EXPECT_EQ(Slurp(existing), "old");
         EXPECT_EQ(folder_.Names(), (std::set<std::string>{"old.jpg", "folder.jpg"}));
-        EXPECT_EQ(gdiplus::LiveImageCount(), imagesBefore);
+        EXPECT_EQ(gdiplus::GpImageProbe::LiveImageCount(), imagesBefore);
     }
     // And with nothing in the way the same writer saves.
     EXPECT_TRUE(writer.JpegSaveFromPicture(frame.picture, 100, existing));
@@ -275,11 +278,40 @@ TEST_F(JpegWriter, EveryFalseIsLoggedOnceWithItsCause) {
     }
 }
 
-TEST(SharedJpegWriter, IsCreatedOnFirstUseAndKept) {
-    EXPECT_FALSE(GPP2J::SharedWriterExists());
-    GPP2J& first = GPP2J::SharedWriter();
-    EXPECT_TRUE(GPP2J::SharedWriterExists());
-    EXPECT_EQ(&GPP2J::SharedWriter(), &first);
+// Whether GDI+ has a live start-up: its calls answer GdiplusNotInitialized without one.
+bool GdiPlusStarted() {
+    gdiplus::GpBitmap* bitmap = nullptr;
+    return gdiplus::GdipCreateBitmapFromHBITMAP(0, 0, &bitmap) != gdiplus::GdiplusNotInitialized;
+}
+
+// The program's one writer is made at its first use, not at start-up, so a run that never saves
+// never starts GDI+; then it keeps its start-up while other writers come and go, and is the same
+// writer at every use. Seen in a process of its own, since another test of this run may have used
+// the writer already.
+TEST(SharedJpegWriter, IsMadeAtItsFirstUseAndKept) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (GdiPlusStarted()) {
+                std::fputs("GDI+ started before the writer's first use\n", stderr);
+                std::_Exit(1);
+            }
+            GPP2J& first = GPP2J::SharedWriter();
+            { GPP2J other; }
+            if (!GdiPlusStarted() || &GPP2J::SharedWriter() != &first) {
+                std::fputs("the writer was not kept\n", stderr);
+                std::_Exit(2);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SharedJpegWriter, Saves) {
+    Frame frame = MakeFrame(8, 8);
+    fakes::TempFolder folder;
+    ASSERT_TRUE(GPP2J::SharedWriter().JpegSaveFromPicture(frame.picture, 70, folder.File("a.jpg")));
+    EXPECT_EQ(Slurp(folder.File("a.jpg")).substr(0, 2), "\xFF\xD8");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/DibRows.h"
-#include "preview/DSDib2Pic.h"
+#include "tests/preview/DSDib2PicProbe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The buffer is exactly as long as the input, rounded up to whole elements.
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t liveBefore = gdi::LiveObjectCount();
 
     auto picture = DSDib2Pic::PackedDibToPicture(frameBuffer);
-    if (DSDib2Pic::MemoryDC != 0 || DSDib2Pic::PreviousBitmap != 0) std::abort();
+    using DSDib2Pic::ModuleStateProbe;
+    if (ModuleStateProbe::MemoryDC() != 0 || ModuleStateProbe::PreviousBitmap() != 0) std::abort();
     if (picture) {
         auto dib = gdi::ShareDibSection(picture->Handle());
         if (!dib) std::abort();

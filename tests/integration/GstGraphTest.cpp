@@ -8,6 +8,7 @@
 
 #include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/graph/GstFilgraph.h"
+#include "platform/qt/WindowHandles.h"
 #include "tests/integration/GraphTestSupport.h"
 #include "tests/seams/GstTesting.h"
 

@@ -10,9 +10,11 @@
 #include <QSlider>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 
 #include "platform/gst/graph/GraphObjects.h"
 #include "platform/helper/Helper.h"
+#include "platform/qt/WindowHandles.h"
 #include "tests/integration/GraphTestSupport.h"
 #include "tests/seams/GstTesting.h"
 
@@ -75,6 +77,7 @@ TEST_F(GstPropertyPages, TheControlsPageAdjustsThePictureLiveAndRemembersOnOk) {
     EXPECT_TRUE(brighterWhileOpen);
     EXPECT_DOUBLE_EQ(Brightness(chain), 0.6);
     EXPECT_EQ(Profiles().Read(kTestCamera).controls.at("brightness"), 600);
+    EXPECT_EQ(page->UnsavedSettingsFile(), "");
 }
 
 TEST_F(GstPropertyPages, CancelPutsTheOpeningValuesBackAndRemembersNothing) {
@@ -135,6 +138,54 @@ TEST_F(GstPropertyPages, TheFormatPageSetsWhatThePinNegotiatesAndANewGraphRememb
     EXPECT_DOUBLE_EQ(saturation, 0.0);
 }
 
+// A settings file the user made read-only is left as it is: each page's confirmed choice applies
+// to the running camera, and the page names the file it could not write.
+TEST_F(GstPropertyPages, AReadOnlySettingsFileIsKeptAndReported) {
+    const std::string path = Profiles().FilePath();
+    const QByteArray kept = "[Other%20Camera]\nformat=640x480@30/1:YUY2\n";
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+    }
+    using std::filesystem::perms;
+    const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
+    std::filesystem::permissions(path, readOnly);
+
+    std::string pinPageUnsaved = "not asked";
+    Chain chain = BuildChain(kTestCamera, [&](const std::shared_ptr<IPinInfo>& pin) {
+        auto page = Helper::CreatePinPropertyPage();
+        page->SetPin(pin);
+        WhenPageOpens([](QDialog& dialog) {
+            auto* formats = dialog.findChild<QListWidget*>("formats");
+            formats->setCurrentItem(
+                formats->findItems("320 x 240, 30 fps, YUY2", Qt::MatchExactly).front());
+            dialog.accept();
+        });
+        page->ShowPages(toolkit::HandleOf(&owner));
+        pinPageUnsaved = page->UnsavedSettingsFile();
+    });
+    EXPECT_EQ(pinPageUnsaved, path);
+    EXPECT_EQ(QueryInterface<IBasicVideo2>(chain.graph)->VideoWidth(), 320);
+
+    auto page = Helper::CreateFilterPropertyPage();
+    page->SetFilter(chain.camera);
+    for (bool confirm : {false, true}) {
+        WhenPageOpens([confirm](QDialog& dialog) {
+            dialog.findChild<QSlider*>("brightness")->setValue(600);
+            confirm ? dialog.accept() : dialog.reject();
+        });
+        page->ShowPages(toolkit::HandleOf(&owner));
+        EXPECT_EQ(page->UnsavedSettingsFile(), confirm ? path : "") << "confirmed: " << confirm;
+    }
+    EXPECT_DOUBLE_EQ(Brightness(chain), 0.6);
+
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kept);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), readOnly);
+}
+
 TEST_F(GstPropertyPages, ADamagedSettingsFileIsIgnored) {
     const char* files[] = {
         // Values that do not parse.
@@ -176,6 +227,17 @@ TEST_F(GstPropertyPages, PagesRefuseWhatIsNotACamera) {
     EXPECT_EQ(resultOf([&] { pinPage->SetPin(FindPin(*chain.converter, "Input")); }),
               E_NOINTERFACE);
     EXPECT_EQ(resultOf([&] { pinPage->ShowPages(toolkit::HandleOf(&owner)); }), E_POINTER);
+
+    // An owner handle that names no window (any more).
+    toolkit::WindowHandle gone = 0;
+    {
+        QWidget closed;
+        gone = toolkit::HandleOf(&closed);
+    }
+    filterPage->SetFilter(chain.camera);
+    EXPECT_EQ(resultOf([&] { filterPage->ShowPages(gone); }), E_INVALIDARG);
+    pinPage->SetPin(chain.capture);
+    EXPECT_EQ(resultOf([&] { pinPage->ShowPages(gone); }), E_INVALIDARG);
 }
 
 }  // namespace

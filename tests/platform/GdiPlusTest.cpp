@@ -13,6 +13,7 @@
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "tests/doubles/TempFolder.h"
 #include "tests/platform/TestDib.h"
+#include "tests/seams/GdiPlusProbe.h"
 #include "tests/seams/PlatformFaults.h"
 
 namespace {
@@ -63,10 +64,10 @@ protected:
         GdiplusStartupInput input;
         input.GdiplusVersion = 1;
         ASSERT_EQ(GdiplusStartup(&token_, &input, nullptr), Ok);
-        imagesBefore_ = LiveImageCount();
+        imagesBefore_ = GpImageProbe::LiveImageCount();
     }
     void TearDown() override {
-        EXPECT_EQ(LiveImageCount(), imagesBefore_) << "an image was not disposed of";
+        EXPECT_EQ(GpImageProbe::LiveImageCount(), imagesBefore_) << "an image was not disposed of";
         GdiplusShutdown(token_);
     }
 

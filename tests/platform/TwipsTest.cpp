@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QPalette>
 
-#include "platform/toolkit/OleColor.h"
+#include "platform/qt/OleColor.h"
 #include "platform/toolkit/PlatformError.h"
 #include "platform/toolkit/Twips.h"
 #include "tests/doubles/RecordingToolkit.h"

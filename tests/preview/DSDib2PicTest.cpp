@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/DSDib2Pic.h"
+#include "tests/preview/DSDib2PicProbe.h"
 #include "tests/seams/PlatformFaults.h"
 
 namespace {
@@ -46,8 +46,8 @@ std::size_t FrameElements(std::int32_t width, std::int32_t height) {
 }
 
 void ExpectModuleStateCleared() {
-    EXPECT_EQ(DSDib2Pic::MemoryDC, 0);
-    EXPECT_EQ(DSDib2Pic::PreviousBitmap, 0);
+    EXPECT_EQ(DSDib2Pic::ModuleStateProbe::MemoryDC(), 0);
+    EXPECT_EQ(DSDib2Pic::ModuleStateProbe::PreviousBitmap(), 0);
 }
 
 struct DibCase {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/qt/WindowHandles.h"
 #include "platform/toolkit/PlatformError.h"
 #include "tests/preview/PreviewFixture.h"
 

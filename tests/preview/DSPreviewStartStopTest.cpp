@@ -2,6 +2,7 @@
 // failures that a running graph posts.
 #include <QCoreApplication>
 
+#include "platform/qt/WindowHandles.h"
 #include "tests/preview/PreviewFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/qt/PictureImage.h"
 #include "platform/toolkit/PlatformError.h"
-#include "preview/DSDib2Pic.h"
+#include "tests/preview/DSDib2PicProbe.h"
 #include "tests/preview/PreviewFixture.h"
 
 namespace {
@@ -44,7 +44,7 @@ TEST_F(Snap, GivesThePausedFramesPixelsAndRunsTheGraphAgain) {
                                "Pause", "GetState 16",
                                "GetCurrentImage " + std::to_string(4 * (64 * 48 + 40)), "Run"}));
     EXPECT_EQ(fakes::LastGraph()->state, QuartzTypeLib::State_Running);
-    EXPECT_EQ(DSDib2Pic::MemoryDC, 0);
+    EXPECT_EQ(DSDib2Pic::ModuleStateProbe::MemoryDC(), 0);
 
     QImage image = qtplatform::ImageFromPicture(*picture);
     ASSERT_EQ(image.size(), QSize(64, 48));

@@ -198,7 +198,7 @@ std::unique_ptr<CaptureSource> CaptureSource::ForCamera(const std::string& camer
         facts.v4l2CanStreamNow = CanStreamFrom(v4l2Node);
     const std::optional<camera::Route> route = camera::ChooseRoute(facts);
     if (route == camera::Route::V4l2) {
-        ElementPtr bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
+        ElementPtr bin = NewBin();
         GstElement* source = gst_device_create_element(routes.v4l2.get(), nullptr);
         if (!source) return nullptr;
         gst_bin_add(GST_BIN(bin.get()), source);
@@ -215,7 +215,7 @@ std::unique_ptr<CaptureSource> CaptureSource::ForCamera(const std::string& camer
 }
 
 std::unique_ptr<CaptureSource> CaptureSource::TestPattern() {
-    ElementPtr bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
+    ElementPtr bin = NewBin();
     GstElement* source = AddElement(bin.get(), "videotestsrc");
     GstElement* filter = AddElement(bin.get(), "capsfilter");
     GstElement* balance = AddElement(bin.get(), "videobalance");

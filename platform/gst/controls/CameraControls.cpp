@@ -74,7 +74,7 @@ void CameraControls::AddColorBalance() {
     for (const ColorControl& color : kColorControls) {
         GstColorBalanceChannel* channel = ChannelFor(element, color.key);
         if (!channel) continue;
-        qtplatform::PropertyControl control;
+        Helper::PropertyControl control;
         control.key = color.key;
         control.label = color.label;
         control.minimum = channel->min_value;
@@ -89,9 +89,9 @@ void CameraControls::AddColorBalance() {
 void CameraControls::AddV4l2(const std::vector<std::uint32_t>& skip) {
     if (!device_ || !device_->IsOpen()) return;
     for (const V4l2Control& v4l2 : device_->Controls(skip)) {
-        qtplatform::PropertyControl control;
+        Helper::PropertyControl control;
         control.key = v4l2.key;
-        control.label = QString::fromStdString(v4l2.label);
+        control.label = v4l2.label;
         control.minimum = v4l2.minimum;
         control.maximum = v4l2.maximum;
         control.step = v4l2.step;
@@ -99,16 +99,16 @@ void CameraControls::AddV4l2(const std::vector<std::uint32_t>& skip) {
         control.value = v4l2.value;
         switch (v4l2.kind) {
             case V4l2Control::Kind::Integer:
-                control.kind = qtplatform::PropertyControl::Kind::Slider;
+                control.kind = Helper::PropertyControl::Kind::Slider;
                 break;
             case V4l2Control::Kind::Boolean:
-                control.kind = qtplatform::PropertyControl::Kind::CheckBox;
+                control.kind = Helper::PropertyControl::Kind::CheckBox;
                 break;
             case V4l2Control::Kind::Menu:
-                control.kind = qtplatform::PropertyControl::Kind::Choice;
+                control.kind = Helper::PropertyControl::Kind::Choice;
                 for (const auto& [value, name] : v4l2.menu) {
                     control.choiceValues.push_back(value);
-                    control.choiceNames.push_back(QString::fromStdString(name));
+                    control.choiceNames.push_back(name);
                 }
                 break;
         }
@@ -133,7 +133,7 @@ void CameraControls::Apply(const std::string& key, int value) {
 }
 
 std::map<std::string, int> CameraControls::ValuesOf(
-    const std::vector<qtplatform::PropertyControl>& controls) {
+    const std::vector<Helper::PropertyControl>& controls) {
     std::map<std::string, int> values;
     for (const auto& control : controls) values[control.key] = control.value;
     return values;

@@ -10,7 +10,7 @@
 
 #include "platform/gst/cameras/CaptureSource.h"
 #include "platform/gst/controls/V4l2Controls.h"
-#include "platform/qt/PropertyPageControls.h"
+#include "platform/helper/PropertyPageDialogs.h"
 
 namespace gstplatform {
 
@@ -19,12 +19,12 @@ public:
     explicit CameraControls(CaptureSource& source);
 
     // The controls with their current values, colour balance first.
-    const std::vector<qtplatform::PropertyControl>& List() const { return controls_; }
+    const std::vector<Helper::PropertyControl>& List() const { return controls_; }
     // Sets one control now. Unknown keys are ignored.
     void Apply(const std::string& key, int value);
     // The current values by key, for the settings file.
     static std::map<std::string, int> ValuesOf(
-        const std::vector<qtplatform::PropertyControl>& controls);
+        const std::vector<Helper::PropertyControl>& controls);
 
 private:
     void AddColorBalance();
@@ -32,7 +32,7 @@ private:
 
     CaptureSource& source_;
     std::unique_ptr<V4l2Device> device_;
-    std::vector<qtplatform::PropertyControl> controls_;
+    std::vector<Helper::PropertyControl> controls_;
     std::map<std::string, std::uint32_t> v4l2Ids_;  // key -> V4L2 control id
 };
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -35,22 +34,18 @@ std::string NormaliseControlName(const std::string& name) {
 }
 
 V4l2Device::V4l2Device(const std::string& node) : node_(node) {
-    fd_ = ::open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0)
+    fd_ = toolkit::UniqueFd(::open(node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (!fd_.IsValid())
         kCameraLog.Warning("cannot open %s for its controls: %s", node.c_str(),
                            std::strerror(errno));
 }
 
-V4l2Device::~V4l2Device() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 std::vector<V4l2Control> V4l2Device::Controls(const std::vector<std::uint32_t>& skip) const {
     std::vector<V4l2Control> controls;
-    if (fd_ < 0) return controls;
+    if (!fd_.IsValid()) return controls;
     v4l2_query_ext_ctrl query{};
     query.id = V4L2_CTRL_FLAG_NEXT_CTRL;
-    while (Ioctl(fd_, VIDIOC_QUERY_EXT_CTRL, &query) == 0) {
+    while (Ioctl(fd_.Get(), VIDIOC_QUERY_EXT_CTRL, &query) == 0) {
         const std::uint32_t id = query.id;
         query.id |= V4L2_CTRL_FLAG_NEXT_CTRL;
         const std::uint32_t controlClass = V4L2_CTRL_ID2CLASS(id);
@@ -83,14 +78,14 @@ std::vector<V4l2Control> V4l2Device::Controls(const std::vector<std::uint32_t>& 
         control.step = std::max<int>(1, int(query.step));
         control.defaultValue = int(query.default_value);
         v4l2_control current{id, 0};
-        if (Ioctl(fd_, VIDIOC_G_CTRL, &current) != 0) continue;
+        if (Ioctl(fd_.Get(), VIDIOC_G_CTRL, &current) != 0) continue;
         control.value = current.value;
         if (control.kind == V4l2Control::Kind::Menu) {
             for (int index = control.minimum; index <= control.maximum; ++index) {
                 v4l2_querymenu item{};
                 item.id = id;
                 item.index = std::uint32_t(index);
-                if (Ioctl(fd_, VIDIOC_QUERYMENU, &item) == 0)
+                if (Ioctl(fd_.Get(), VIDIOC_QUERYMENU, &item) == 0)
                     control.menu.emplace_back(
                         index, std::string(reinterpret_cast<const char*>(item.name),
                                            strnlen(reinterpret_cast<const char*>(item.name),
@@ -105,7 +100,7 @@ std::vector<V4l2Control> V4l2Device::Controls(const std::vector<std::uint32_t>& 
 
 bool V4l2Device::Set(std::uint32_t id, int value) const {
     v4l2_control control{id, value};
-    if (fd_ >= 0 && Ioctl(fd_, VIDIOC_S_CTRL, &control) == 0) return true;
+    if (fd_.IsValid() && Ioctl(fd_.Get(), VIDIOC_S_CTRL, &control) == 0) return true;
     kCameraLog.Warning("%s refused the value %d for control 0x%08x: %s", node_.c_str(), value, id,
                        std::strerror(errno));
     return false;

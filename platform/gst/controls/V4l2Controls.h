@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/toolkit/UniqueFd.h"
+
 namespace gstplatform {
 
 struct V4l2Control {
@@ -26,11 +28,10 @@ std::string NormaliseControlName(const std::string& name);
 class V4l2Device {
 public:
     explicit V4l2Device(const std::string& node);  // opens the node; IsOpen tells whether it did
-    ~V4l2Device();
     V4l2Device(const V4l2Device&) = delete;
     V4l2Device& operator=(const V4l2Device&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.IsValid(); }
     // The writable, enabled integer, boolean and menu controls of the user and camera classes,
     // leaving out the ids in `skip`.
     std::vector<V4l2Control> Controls(const std::vector<std::uint32_t>& skip) const;
@@ -38,7 +39,7 @@ public:
     bool Set(std::uint32_t id, int value) const;
 
 private:
-    int fd_ = -1;
+    toolkit::UniqueFd fd_;
     std::string node_;
 };
 

@@ -3,9 +3,12 @@
 #include <string>
 
 #include "platform/gst/core/GstErrors.h"
-#include "platform/gst/core/GstPtr.h"
 
 namespace gstplatform {
+
+ElementPtr NewBin() {
+    return ElementPtr(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
+}
 
 GstElement* AddElement(GstElement* bin, const char* factory) {
     ElementPtr element = MakeElement(factory);

@@ -3,7 +3,12 @@
 
 #include <gst/gst.h>
 
+#include "platform/gst/core/GstPtr.h"
+
 namespace gstplatform {
+
+// A new, empty bin for a filter's elements, owned by the caller (not floating).
+ElementPtr NewBin();
 
 // Makes an element of `factory` and adds it to `bin`, which owns it; the pointer is borrowed.
 // Throws ComError(E_FAIL) when the element is not installed.

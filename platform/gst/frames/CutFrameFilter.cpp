@@ -1,10 +1,10 @@
 #include "platform/gst/frames/CutFrameFilter.h"
 
 #include <atomic>
-#include <chrono>
 
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/core/GstPtr.h"
+#include "platform/toolkit/OncePerSecond.h"
 
 namespace gstplatform {
 
@@ -16,7 +16,7 @@ constexpr gsize kEndSearch = 64;
 struct CutFrames {
     std::atomic<bool> sawEndMarker{false};
     std::atomic<unsigned> dropped{0};
-    std::chrono::steady_clock::time_point lastLogged{};  // streaming thread only
+    toolkit::OncePerSecond logs;  // streaming thread only
 };
 
 bool EndsWithEndMarker(GstBuffer* buffer) {
@@ -46,12 +46,9 @@ GstPadProbeReturn OnBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer user) {
     }
     if (!cut.sawEndMarker) return GST_PAD_PROBE_OK;
     ++cut.dropped;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - cut.lastLogged >= std::chrono::seconds(1)) {
+    if (cut.logs.Due())
         kCameraLog.Warning("the camera sent %u cut frames; they are not shown",
                            cut.dropped.exchange(0));
-        cut.lastLogged = now;
-    }
     return GST_PAD_PROBE_DROP;
 }
 

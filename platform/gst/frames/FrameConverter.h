@@ -7,7 +7,7 @@
 #include <gst/video/video.h>
 
 #include "platform/gst/core/GstPtr.h"
-#include "platform/gst/frames/JpegFrame.h"
+#include "platform/gst/frames/BgrxRows.h"
 
 namespace gstplatform {
 

@@ -8,19 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/gst/frames/BgrxRows.h"
+
 namespace gstplatform {
-
-struct PixelSize {
-    int width = 0, height = 0;
-    bool operator==(const PixelSize&) const = default;
-};
-
-// Where decoded rows go: row y at `firstRow + y * stride` (a negative stride writes bottom-up).
-struct BgrxRows {
-    std::uint8_t* firstRow;
-    std::ptrdiff_t stride;
-    PixelSize size;
-};
 
 class JpegDecoder {
 public:

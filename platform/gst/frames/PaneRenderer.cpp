@@ -23,11 +23,7 @@ void PaneRenderer::SetTargetSize(PixelSize size) {
 
 PaneRenderer::Outcome PaneRenderer::Unreadable(const std::string& why) {
     // A camera with a bad cable sends a damaged frame now and then; one line a second is enough.
-    auto now = std::chrono::steady_clock::now();
-    if (now - lastComplaint_ >= std::chrono::seconds(1)) {
-        lastComplaint_ = now;
-        kGraphLog.Warning("a frame cannot be shown: %s", why.c_str());
-    }
+    if (complaints_.Due()) kGraphLog.Warning("a frame cannot be shown: %s", why.c_str());
     return Outcome::Unreadable;
 }
 

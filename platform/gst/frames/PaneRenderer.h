@@ -14,6 +14,7 @@
 
 #include "platform/gst/frames/FrameConverter.h"
 #include "platform/gst/frames/JpegFrame.h"
+#include "platform/toolkit/OncePerSecond.h"
 
 namespace gstplatform {
 
@@ -48,7 +49,7 @@ private:
     static constexpr int kKeptPictures = 4;
     QImage pictures_[kKeptPictures];
     int nextReplaced_ = 0;
-    std::chrono::steady_clock::time_point lastComplaint_{};
+    toolkit::OncePerSecond complaints_;
 };
 
 }  // namespace gstplatform

@@ -3,6 +3,7 @@
 #include "platform/gst/graph/FailureCauses.h"
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/core/GuiThread.h"
+#include "platform/toolkit/OncePerSecond.h"
 
 namespace gstplatform {
 
@@ -15,15 +16,13 @@ struct BusWatch::Shared : std::enable_shared_from_this<BusWatch::Shared> {
 
     mutable std::mutex mutex;
     std::string lastError;
-    std::map<std::string, std::chrono::steady_clock::time_point> lastWarned;
+    std::map<std::string, toolkit::OncePerSecond> warnings;  // by kind
 
     void OnError(GstMessage* message);
     void OnWarning(GstMessage* message);
 };
 
 namespace {
-
-constexpr auto kWarningInterval = std::chrono::seconds(1);
 
 void DeleteShared(gpointer shared) {
     delete static_cast<std::shared_ptr<BusWatch::Shared>*>(shared);
@@ -119,12 +118,9 @@ void BusWatch::Shared::OnWarning(GstMessage* message) {
     GCharPtr detail(debug);
     const std::string text = warning ? warning->message : "";
     const std::string kind = std::string(SourceName(message)) + ": " + text;
-    const auto now = std::chrono::steady_clock::now();
     {
         std::lock_guard lock(mutex);
-        auto [last, first] = lastWarned.try_emplace(kind, now);
-        if (!first && now - last->second < kWarningInterval) return;
-        last->second = now;
+        if (!warnings[kind].Due()) return;
     }
     kGraphLog.Warning("warning from %s (%s)", kind.c_str(), detail ? detail.get() : "");
 }

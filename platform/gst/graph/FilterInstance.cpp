@@ -108,7 +108,6 @@ void FilterInstance::AddPin(const char* name, GstPadDirection direction, GstPad*
 std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe,
                                                      const camera::ProfileStore& profiles) {
     std::shared_ptr<FilterInstance> filter(new FilterInstance(recipe.name, recipe.kind));
-    auto newBin = [] { return ElementPtr(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)))); };
     switch (recipe.kind) {
         case FilterKind::Camera:
         case FilterKind::TestPatternCamera: {
@@ -123,7 +122,7 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe,
             break;
         }
         case FilterKind::Decompressor: {
-            filter->bin_ = newBin();
+            filter->bin_ = NewBin();
             GstElement* decoder = AddElement(filter->bin_.get(), "decodebin");
             g_signal_connect(decoder, "element-added", G_CALLBACK(OnDecoderElementAdded), nullptr);
             filter->AddPin("XForm In", GST_PAD_SINK, StaticPad(decoder, "sink"));
@@ -141,14 +140,14 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe,
         case FilterKind::Converter: {
             // The renderer converts what it shows itself, at the pane's size: frames pass
             // through here untouched, raw or compressed.
-            filter->bin_ = newBin();
+            filter->bin_ = NewBin();
             GstElement* pass = AddElement(filter->bin_.get(), "identity");
             filter->AddPin("Input", GST_PAD_SINK, StaticPad(pass, "sink"));
             filter->AddPin("XForm Out", GST_PAD_SRC, StaticPad(pass, "src"));
             break;
         }
         case FilterKind::Renderer: {
-            filter->bin_ = newBin();
+            filter->bin_ = NewBin();
             GstElement* sink = AddElement(filter->bin_.get(), "appsink");
             CapsPtr accepted(gst_caps_from_string(kRendererCaps));
             // The renderer keeps its own newest frame; the sink holds none beyond the one in

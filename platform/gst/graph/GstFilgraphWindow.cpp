@@ -2,6 +2,7 @@
 // on the first setter (a graph that is only listed never makes one) and deleted with the graph.
 #include "platform/gst/core/GstErrors.h"
 #include "platform/gst/graph/GstFilgraph.h"
+#include "platform/qt/WindowHandles.h"
 
 namespace gstplatform {
 

@@ -51,24 +51,6 @@ bool SocketAppeared(int inotify, const std::string& name) {
 
 }  // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.Release();
-    }
-    return *this;
-}
-
-UniqueFd::~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-int UniqueFd::Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
 std::optional<PipeWireSocketPath> PipeWireSocket(
     const std::function<const char*(const char*)>& getenv) {
     auto set = [](const char* value) { return value && *value; };

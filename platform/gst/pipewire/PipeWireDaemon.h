@@ -10,24 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/toolkit/UniqueFd.h"
+
 namespace gstplatform {
 
-// An owned file descriptor, closed with its owner.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    ~UniqueFd();
-
-    int Get() const { return fd_; }
-    bool IsValid() const { return fd_ >= 0; }
-    int Release();
-
-private:
-    int fd_ = -1;
-};
+using toolkit::UniqueFd;
 
 struct PipeWireSocketPath {
     std::string folder;  // where the socket appears

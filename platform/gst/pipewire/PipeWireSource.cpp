@@ -76,7 +76,7 @@ std::string TargetOf(GstDevice* node) {
 std::unique_ptr<CaptureSource> MakePipeWireSource(const std::string& cameraName,
                                                   const std::shared_ptr<GstDevice>& node,
                                                   const std::string& v4l2Node) {
-    ElementPtr bin(GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr))));
+    ElementPtr bin = NewBin();
     // Made here rather than by the device, which would hand pipewiresrc the provider's own
     // connection: that one closes when PipeWire hangs up, and its number may be reused.
     GstElement* source = gst_element_factory_make("pipewiresrc", nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // OLE colours as controls keep them: 0x00BBGGRR for a colour of its own, 0x800000nn for system
-// colour nn (15 button face, 6 window frame, ...). Implemented on Qt (platform/qt/OleColor.cpp),
-// where a system colour is the matching colour of the application's palette. GUI thread only.
+// colour nn (15 button face, 6 window frame, ...), as Qt colours; a system colour is the
+// matching colour of the application's palette. GUI thread only.
 
 #include <cstdint>
 

@@ -1,0 +1,16 @@
+#pragma once
+// What a test may see of the GDI+ layer's state, for leak checks.
+
+#include <cstddef>
+
+#include "platform/gdiplus/GdiPlusFlat.h"
+
+namespace gdiplus {
+
+class GpImageProbe {
+public:
+    // How many images have been created and not yet disposed of.
+    static std::size_t LiveImageCount() { return GpImage::LiveCount(); }
+};
+
+}  // namespace gdiplus
