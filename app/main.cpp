@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "app/Messages.h"
 #include "platform/gst/GstBackend.h"
+#include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtSaveFileDialog.h"
 #include "platform/qt/QtToolkit.h"
 
@@ -16,7 +17,9 @@ int main(int argc, char** argv) {
     application.setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     qtplatform::InstallQtSaveFileDialog();
-    gstplatform::InstallGstBackend();
+    gstplatform::GstBackendOptions backend;
+    backend.rendererWindows = qtplatform::MakeRendererWindow;
+    gstplatform::InstallGstBackend(std::move(backend));
 
     // A missing GStreamer plugin is named with its package; the program goes on, since a camera
     // that needs no missing part may still work.

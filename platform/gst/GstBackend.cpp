@@ -31,7 +31,9 @@ void InstallGstBackend(GstBackendOptions options) {
     std::shared_ptr<CameraProfiles> profiles =
         options.profiles ? std::move(options.profiles) : CameraProfiles::OfUser();
     EnsureGstInitialized();
-    QuartzTypeLib::InstallFilgraphFactory([profiles] { return GstFilgraph::Create(profiles); });
+    QuartzTypeLib::InstallFilgraphFactory([profiles, windows = options.rendererWindows] {
+        return GstFilgraph::Create(profiles, windows);
+    });
     Helper::HelperFactory factory;
     factory.createDeviceEnumerator = [] { return std::make_shared<GstDeviceEnumerator>(); };
     factory.createPinPropertyPage = [profiles] {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolkit/RendererWindow.h"
+
 namespace gstplatform {
 
 class CameraProfiles;
@@ -15,6 +17,10 @@ struct GstBackendOptions {
     // Cameras start with their profiles from here, and the property pages remember choices
     // here; null means the user's own profiles.
     std::shared_ptr<CameraProfiles> profiles;
+
+    // Makes the video renderer's windows (the program passes the Qt one); without it a graph's
+    // video window keeps its settings and shows nothing.
+    toolkit::RendererWindowFactory rendererWindows;
 };
 
 // Initialises GStreamer and installs the filter-graph factory and the helper factory.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gst/GstBackend.h"
+#include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "preview/GraphBuilder.h"
 #include "tests/fakecam/fakecam_pattern.h"
@@ -49,7 +50,8 @@ void InstallBackend() {
     installedProfiles = std::make_shared<gstplatform::CameraProfiles>(
         (folder.path() + QStringLiteral("/cameras-%1.ini").arg(++installs)).toStdString());
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
-    gstplatform::InstallGstBackend({.profiles = installedProfiles});
+    gstplatform::InstallGstBackend(
+        {.profiles = installedProfiles, .rendererWindows = qtplatform::MakeRendererWindow});
 }
 
 gstplatform::CameraProfiles& Profiles() {

@@ -193,7 +193,7 @@ TEST_F(PreviewFixture, StartWaitsForThePictureButNotForeverForASlowCamera) {
 
     preview->StopCamera();
     script->picturePolls = -1;
-    preview->SetStartWaitLimit(std::chrono::milliseconds(50));
+    DSPreviewTesting::SetStartWaitLimit(*preview, std::chrono::milliseconds(50));
     EXPECT_TRUE(preview->StartCamera(kCamera)) << "a slow camera counts as started";
     EXPECT_TRUE(preview->HasGraph());
 }

@@ -14,6 +14,7 @@
 #include "preview/DSPreview.h"
 #include "tests/doubles/FakeGraph.h"
 #include "tests/doubles/RecordingToolkit.h"
+#include "tests/seams/DSPreviewTesting.h"
 
 class PreviewFixture : public ::testing::Test {
 protected:
