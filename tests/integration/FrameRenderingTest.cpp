@@ -192,6 +192,23 @@ TEST(PaneRenderer, MakesThePanePictureAtThePaneSizeFromRawAndJpegFrames) {
     }
 }
 
+// A steady stream allocates nothing: a picture nobody holds any more is drawn over, never one
+// that is still shown.
+TEST(PaneRenderer, ReusesAPictureOnlyOnceNobodyHoldsIt) {
+    Sample frame = Bars("YUY2", 320, 240);
+    PaneRenderer renderer;
+    renderer.SetTargetSize({160, 120});
+    toolkit::SharedBgrxPicture shown, next;
+    ASSERT_EQ(renderer.Render(frame.get(), shown), PaneRenderer::Outcome::Rendered);
+    ASSERT_EQ(renderer.Render(frame.get(), next), PaneRenderer::Outcome::Rendered);
+    EXPECT_NE(next->Bits(), shown->Bits());
+    const std::uint8_t* released = next->Bits();
+    next.reset();
+    ASSERT_EQ(renderer.Render(frame.get(), next), PaneRenderer::Outcome::Rendered);
+    EXPECT_EQ(next->Bits(), released);
+    EXPECT_TRUE(ShowsBars(qtplatform::ImageOf(shown))) << "the picture on show is untouched";
+}
+
 TEST(PaneRenderer, FramesThatCannotBeShownAreUnreadable) {
     Sample jpeg = JpegBars(320, 240);
     Sample raw = Bars("YUY2", 320, 240);

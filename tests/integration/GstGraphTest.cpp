@@ -1,6 +1,7 @@
 // The capture graph on the real GStreamer backend with the built-in test camera.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
@@ -227,6 +228,46 @@ TEST_F(GstGraph, TheVideoWindowGoesWithTheGraph) {
     EXPECT_TRUE(video.isNull());
     EXPECT_TRUE(owner.children().isEmpty());
     QCoreApplication::processEvents();  // the pending delivery finds no graph
+}
+
+// A handle that names no window is refused and changes nothing. A window that went with its owner
+// is made again: on its own and hidden while its owner is gone, back in the next owner.
+TEST_F(GstGraph, TheVideoWindowFollowsItsOwnersComingAndGoing) {
+    auto topLevelVideos = [] {
+        std::vector<qtplatform::VideoWindow*> videos;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* video = qobject_cast<qtplatform::VideoWindow*>(widget))
+                videos.push_back(video);
+        return videos;
+    };
+    Chain chain = BuildChain();
+    auto window = QueryInterface<IVideoWindow>(chain.graph);
+    auto first = std::make_unique<QWidget>();
+    const toolkit::WindowHandle closed = toolkit::HandleOf(first.get());
+    window->SetOwner(closed);
+    window->SetVisible(-1);
+    ASSERT_NE(first->findChild<qtplatform::VideoWindow*>(), nullptr);
+    first.reset();  // takes its child windows along
+
+    for (toolkit::WindowHandle handle : {closed, toolkit::WindowHandle(0x7FFF0000)}) {
+        try {
+            window->SetOwner(handle);
+            ADD_FAILURE() << "a handle that names no window was taken";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.Result(), E_INVALIDARG);
+        }
+    }
+    EXPECT_EQ(window->Owner(), closed) << "the owner is left as it was";
+    window->SetLeft(5);
+    const auto videos = topLevelVideos();
+    ASSERT_EQ(videos.size(), 1u) << "made again, on its own";
+    EXPECT_TRUE(videos[0]->isHidden());
+
+    QWidget next;
+    window->SetOwner(toolkit::HandleOf(&next));
+    EXPECT_EQ(next.findChild<qtplatform::VideoWindow*>(), videos[0]);
+    EXPECT_FALSE(videos[0]->isHidden());
+    EXPECT_EQ(videos[0]->geometry().left(), 5);
 }
 
 TEST_F(GstGraph, ChosenFormatsAreWhatThePinNegotiates) {

@@ -124,19 +124,6 @@ TEST_F(PreviewFixture, StopTearsDownInOrderAndRestoresDesignHeight) {
     EXPECT_TRUE(BorderShown());
 }
 
-class GraphErrorTest : public PreviewFixture {
-protected:
-    void SetUp() override {
-        PreviewFixture::SetUp();
-        QObject::connect(preview.get(), &DSPreview::GraphError,
-                         [this](int code, const QString& reason) {
-                             reported.push_back(std::to_string(code) + " " + reason.toStdString());
-                         });
-        ASSERT_TRUE(preview->StartCamera(kCamera));
-    }
-    std::vector<std::string> reported;
-};
-
 TEST_F(GraphErrorTest, OnlyARunsFirstFailureIsReportedAndFromTheEventLoop) {
     ASSERT_TRUE(fakes::PostGraphError("camera unplugged", FailureCause::NotConnected));
     ASSERT_TRUE(fakes::PostGraphError("internal data stream error"));

@@ -119,22 +119,10 @@ TEST_F(Watchdog, KeepsNoGraphAlive) {
 }
 
 // The preview control: the watchdog's finding is the graph's failure, raised as GraphError.
-class PreviewWithoutPictures : public PreviewFixture {
-protected:
-    void SetUp() override {
-        PreviewFixture::SetUp();
-        DSPreviewTesting::SetNoPictureLimit(*preview, kLimit);
-        QObject::connect(preview.get(), &DSPreview::GraphError,
-                         [this](int code, const QString& reason) {
-                             reported.push_back(std::to_string(code) + " " + reason.toStdString());
-                         });
-        ASSERT_TRUE(preview->StartCamera(kCamera));
-    }
-    std::vector<std::string> reported;
-};
+using PreviewWithoutPictures = GraphErrorTest;
 
 TEST_F(PreviewWithoutPictures, AGraphWithoutFramesIsAGraphError) {
-    script->clock += kLimit;
+    script->clock += kNoPictureLimit;
     ASSERT_TRUE(ProcessEventsUntil([&] { return !reported.empty(); }));
 
     EXPECT_EQ(reported, std::vector<std::string>{"800 the camera sends no picture"});
@@ -151,10 +139,10 @@ TEST_F(PreviewWithoutPictures, OneFailureIsReportedWhicheverComesFirst) {
         if (postedFirst) {
             ASSERT_TRUE(fakes::PostGraphError("camera unplugged", FailureCause::NotConnected));
             QCoreApplication::processEvents();
-            script->clock += kLimit;
+            script->clock += kNoPictureLimit;
             EXPECT_FALSE(DSPreviewTesting::CheckForPictures(*preview));
         } else {
-            script->clock += kLimit;
+            script->clock += kNoPictureLimit;
             EXPECT_TRUE(DSPreviewTesting::CheckForPictures(*preview));
             ASSERT_TRUE(fakes::PostGraphError("camera unplugged", FailureCause::NotConnected));
             QCoreApplication::processEvents();
@@ -167,12 +155,12 @@ TEST_F(PreviewWithoutPictures, OneFailureIsReportedWhicheverComesFirst) {
 
 TEST_F(PreviewWithoutPictures, APausedOrStoppedCameraIsNotReported) {
     ASSERT_TRUE(preview->PauseCamera());
-    script->clock += 10 * kLimit;
+    script->clock += 10 * kNoPictureLimit;
     EXPECT_FALSE(DSPreviewTesting::CheckForPictures(*preview));
     ASSERT_TRUE(preview->ResumeCamera());
     EXPECT_FALSE(DSPreviewTesting::CheckForPictures(*preview)) << "the pause is not counted";
     preview->StopCamera();
-    script->clock += 10 * kLimit;
+    script->clock += 10 * kNoPictureLimit;
     EXPECT_FALSE(DSPreviewTesting::CheckForPictures(*preview));
     QCoreApplication::processEvents();
     EXPECT_TRUE(reported.empty());
