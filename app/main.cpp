@@ -8,6 +8,7 @@
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/QtProfileStore.h"
 #include "platform/qt/PropertyPageDialogs.h"
+#include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtSaveFileDialog.h"
 #include "platform/qt/QtToolkit.h"
 
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
     qtplatform::InstallQtSaveFileDialog();
     gstplatform::InstallGstBackend(
         {.profiles = qtplatform::QtProfileStore::OfUser(),
-         .pageDialogs = std::make_shared<qtplatform::QtPropertyPageDialogs>()});
+         .pageDialogs = std::make_shared<qtplatform::QtPropertyPageDialogs>(),
+         .rendererWindows = qtplatform::MakeRendererWindow});
 
     // A missing GStreamer plugin is named with its package; the program goes on, since a camera
     // that needs no missing part may still work.

@@ -31,6 +31,7 @@
 #include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
+#include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "preview/DSPreview.h"
 #include "tests/fakecam/FakeCameras.h"
@@ -146,7 +147,9 @@ int main(int argc, char** argv) {
     };
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
-    gstplatform::InstallGstBackend();
+    gstplatform::GstBackendOptions backend;
+    backend.rendererWindows = qtplatform::MakeRendererWindow;
+    gstplatform::InstallGstBackend(std::move(backend));
     // The device monitor lists the cameras a moment after it starts.
     for (int i = 0; i < 100 && gstplatform::AvailableCameras().size() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

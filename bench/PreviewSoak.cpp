@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "platform/gst/GstBackend.h"
+#include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "platform/qt/VideoWindow.h"
 #include "preview/DSPreview.h"
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
     const int baselineAt = std::min(60, std::max(1, seconds / 10));
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
-    gstplatform::InstallGstBackend();
+    gstplatform::GstBackendOptions backend;
+    backend.rendererWindows = qtplatform::MakeRendererWindow;
+    gstplatform::InstallGstBackend(std::move(backend));
 
     DSPreview preview;
     preview.SetSizeTwips(4830, 3960);

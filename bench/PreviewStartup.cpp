@@ -24,6 +24,7 @@
 #include "bench/Median.h"
 #include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/GstBackend.h"
+#include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "platform/qt/VideoWindow.h"
 #include "preview/DSPreview.h"
@@ -148,7 +149,9 @@ int main(int argc, char** argv) {
     };
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
-    gstplatform::InstallGstBackend();
+    gstplatform::GstBackendOptions backend;
+    backend.rendererWindows = qtplatform::MakeRendererWindow;
+    gstplatform::InstallGstBackend(std::move(backend));
     std::unique_ptr<pipewiretest::PipeWireSession> pipeWire;
     std::unique_ptr<pipewiretest::ProvidedCamera> pipeWireCamera;
     std::size_t cameras = 3;

@@ -18,6 +18,7 @@
 #include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/PictureImage.h"
+#include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "preview/DSPreview.h"
 
@@ -106,7 +107,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
-    gstplatform::InstallGstBackend();
+    gstplatform::GstBackendOptions backend;
+    backend.rendererWindows = qtplatform::MakeRendererWindow;
+    gstplatform::InstallGstBackend(std::move(backend));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

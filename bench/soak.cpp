@@ -17,6 +17,7 @@
 #include "export/GPP2J.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gst/GstBackend.h"
+#include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "preview/DSPreview.h"
 
@@ -114,7 +115,9 @@ int main(int argc, char** argv) {
     const int snapshots = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
-    gstplatform::InstallGstBackend();
+    gstplatform::GstBackendOptions backend;
+    backend.rendererWindows = qtplatform::MakeRendererWindow;
+    gstplatform::InstallGstBackend(std::move(backend));
 
     std::string pattern = (std::filesystem::temp_directory_path() / "soak-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {

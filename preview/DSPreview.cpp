@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
-#include <QResizeEvent>
 
 #include "platform/qt/OleColor.h"
 #include "platform/qt/WindowHandles.h"
@@ -43,7 +42,10 @@ constexpr logging::Logger kLog{logging::Area::Graph, "preview"};
 
 }  // namespace
 
-DSPreview::DSPreview(QWidget* parent) : QWidget(parent), shpBorder(new QFrame(this)) {
+DSPreview::DSPreview(QWidget* parent)
+    : QWidget(parent),
+      shpBorder(new QFrame(this)),
+      noPictureWatchdog_([this](const GraphFailure& failure) { OnGraphFailure(failure); }) {
     shpBorder->setObjectName("shpBorder");
     shpBorder->setFrameStyle(QFrame::Box | QFrame::Plain);
     shpBorder->setLineWidth(1);
@@ -69,29 +71,6 @@ DSPreview::~DSPreview() {
 
 double DSPreview::AspectRatio() const {
     return aspectRatio_;
-}
-
-std::uint32_t DSPreview::BackColor() const {
-    return backColor_;
-}
-
-void DSPreview::SetBackColor(std::uint32_t oleColor) {
-    backColor_ = oleColor;
-    ApplyBackColor();
-    emit PropertyChanged("BackColor");
-}
-
-std::int32_t DSPreview::BorderStyle() const {
-    return borderStyle_;
-}
-
-void DSPreview::SetBorderStyle(std::int32_t value) {
-    if (value < 0 || value > 1)
-        throw toolkit::PlatformError(toolkit::kInvalidArgument, kSource,
-                                     "Invalid procedure call or argument");
-    borderStyle_ = value;
-    shpBorder->setVisible(value == 1);
-    emit PropertyChanged("BorderStyle");
 }
 
 std::shared_ptr<IFilterInfo> DSPreview::CaptureFilter() const {
@@ -139,6 +118,7 @@ bool DSPreview::StartCamera(const std::string& cameraName) {
     const std::shared_ptr<IMediaControl> graph = CreateFilgraphManager();
     MediaControl = graph;
     failure_ = {};
+    graphFailureReported_ = false;
     frozenPicture_ = QPixmap();
     update();
 
@@ -280,9 +260,15 @@ void DSPreview::WatchGraphErrors() {
     // The graph calls this from the event loop, never inside a call into it, and only while
     // it is the current graph (StopCamera takes the handler away first).
     graphEvents_->SetErrorHandler([this](const GraphFailure& failure) { OnGraphFailure(failure); });
+    noPictureWatchdog_.Watch(graphEvents_, noPictureLimit_);
 }
 
 void DSPreview::OnGraphFailure(const GraphFailure& failure) {
+    // The graph reports one failure per run, and the watchdog one; a graph that failed sends no
+    // more pictures, and a stuck camera may still post an error: the second is an echo.
+    if (graphFailureReported_) return;
+    graphFailureReported_ = true;
+    noPictureWatchdog_.Stop();
     failure_ = failure;
     FreezeLastPicture();
     emit GraphError(kGraphFailed, QString::fromStdString(OneLine(failure.reason)));
@@ -306,6 +292,7 @@ void DSPreview::paintEvent(QPaintEvent* event) {
 }
 
 void DSPreview::StopWatchingGraphErrors() {
+    noPictureWatchdog_.Stop();
     if (graphEvents_) graphEvents_->SetErrorHandler(nullptr);
     graphEvents_.reset();
 }
@@ -341,58 +328,4 @@ void DSPreview::AbandonStart(const std::shared_ptr<IMediaControl>& graph,
         kLog.Warning("releasing the failed graph: %s", cleanupFailure.what());
     }
     ReleaseGraph();
-}
-
-void DSPreview::InitProperties() {
-    SetBorderStyle(1);
-}
-
-void DSPreview::ReadProperties(const toolkit::PropertyBag& bag) {
-    backColor_ = static_cast<std::uint32_t>(
-        bag.ReadProperty("BackColor", static_cast<std::int32_t>(kButtonFaceColor)));
-    ApplyBackColor();
-    SetBorderStyle(bag.ReadProperty("BorderStyle", 1));
-    designHeight_ = heightTwips_;
-}
-
-void DSPreview::WriteProperties(toolkit::PropertyBag& bag) const {
-    bag.WriteProperty("BackColor", static_cast<std::int32_t>(backColor_),
-                      static_cast<std::int32_t>(kButtonFaceColor));
-    bag.WriteProperty("BorderStyle", borderStyle_, 1);
-}
-
-void DSPreview::SetSizeTwips(float width, float height) {
-    widthTwips_ = width;
-    heightTwips_ = height;
-    ApplyGeometry();
-}
-
-void DSPreview::SetHeightTwips(float height) {
-    heightTwips_ = height;
-    ApplyGeometry();
-}
-
-void DSPreview::ApplyGeometry() {
-    const QSize pixels(toolkit::TwipsToPixelsX(widthTwips_, kSource),
-                       toolkit::TwipsToPixelsY(heightTwips_, kSource));
-    if (size() != pixels) resize(pixels);
-    shpBorder->setGeometry(0, 0, pixels.width(), pixels.height());
-}
-
-void DSPreview::ApplyBackColor() {
-    QPalette own = palette();
-    own.setColor(QPalette::Window, toolkit::ColorOf(backColor_));
-    setPalette(own);
-}
-
-void DSPreview::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // A container that sizes the widget in pixels (a layout) sets the size in twips too.
-    const QSize fromTwips(toolkit::TwipsToPixelsX(widthTwips_, kSource),
-                          toolkit::TwipsToPixelsY(heightTwips_, kSource));
-    if (event->size() != fromTwips) {
-        widthTwips_ = static_cast<float>(toolkit::PixelsToTwipsX(event->size().width()));
-        heightTwips_ = static_cast<float>(toolkit::PixelsToTwipsY(event->size().height()));
-    }
-    shpBorder->setGeometry(0, 0, width(), height());
 }

@@ -18,8 +18,11 @@
 #include "platform/ole/Ole.h"
 #include "platform/quartz/QuartzTypeLib.h"
 #include "platform/toolkit/PropertyBag.h"
+#include "preview/NoPictureWatchdog.h"
 
 class QFrame;
+// Tests' own access to the control's limits; defined in tests only.
+class DSPreviewTesting;
 
 class DSPreview : public QWidget {
     Q_OBJECT
@@ -47,6 +50,9 @@ public:
     // How long StartCamera waits for the camera's first frame or its failure. A camera that is
     // slower counts as started; the graph reports it later if it never sends a picture.
     static constexpr std::chrono::milliseconds kStartWaitLimit{3000};
+    // How long a running graph may go without a frame before it counts as failed (GraphError
+    // with the cause NoPicture).
+    static constexpr std::chrono::milliseconds kNoPictureLimit{10000};
 
     explicit DSPreview(QWidget* parent = nullptr);
     ~DSPreview() override;  // calls StopCamera
@@ -99,18 +105,14 @@ public:
     void SetSizeTwips(float width, float height);
     float DesignHeight() const { return designHeight_; }
 
-    // Shortens the bound of the waits for a graph state (kStateWaitLimit by default).
-    void SetStateWaitLimit(std::chrono::milliseconds limit) { stateWaitLimit_ = limit; }
-    // Shortens the wait of StartCamera for the first picture (kStartWaitLimit by default).
-    void SetStartWaitLimit(std::chrono::milliseconds limit) { startWaitLimit_ = limit; }
-
 signals:
     void AspectChanged(double AspectRatio);
     void ShowPinProps(std::shared_ptr<QuartzTypeLib::IPinInfo> CapturePin);
     // The graph failed after it started (camera unplugged, stuck, format refused, any error the
-    // graph posts): `code` is kGraphFailed; `reason` is one line for the log and Failure() holds
-    // the cause. Raised from the event loop, once per run, while that graph is the current one;
-    // the graph is left as it is (StopCamera discards it) and its last picture stays shown.
+    // graph posts, no picture for kNoPictureLimit while it runs): `code` is kGraphFailed;
+    // `reason` is one line for the log and Failure() holds the cause. Raised from the event loop,
+    // once per run, while that graph is the current one; the graph is left as it is (StopCamera
+    // discards it) and its last picture stays shown.
     void GraphError(int code, const QString& reason);
     // A persisted property changed ("BackColor" or "BorderStyle").
     void PropertyChanged(const QString& name);
@@ -120,6 +122,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class DSPreviewTesting;
+
     std::int16_t BuildGraph(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
                             const std::string& filterDescription,
                             const std::string& connectionDescription);
@@ -156,8 +160,12 @@ private:
     QFrame* shpBorder = nullptr;
     std::chrono::milliseconds stateWaitLimit_ = kStateWaitLimit;
     std::chrono::milliseconds startWaitLimit_ = kStartWaitLimit;
+    std::chrono::milliseconds noPictureLimit_ = kNoPictureLimit;
     std::shared_ptr<QuartzTypeLib::IGraphEvents> graphEvents_;
+    preview::NoPictureWatchdog noPictureWatchdog_;
     QuartzTypeLib::GraphFailure failure_;
+    // The current graph's failure was reported: what follows is its echo.
+    bool graphFailureReported_ = false;
     QPixmap frozenPicture_;
     QRect frozenAt_;
     // The frame buffer of the last snapshot, kept for the next one: a frame-sized block taken

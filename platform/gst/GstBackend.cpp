@@ -32,7 +32,9 @@ void InstallGstBackend(GstBackendOptions options) {
         options.profiles ? std::move(options.profiles)
                          : std::make_shared<camera::MemoryProfileStore>();
     EnsureGstInitialized();
-    QuartzTypeLib::InstallFilgraphFactory([profiles] { return GstFilgraph::Create(profiles); });
+    QuartzTypeLib::InstallFilgraphFactory([profiles, windows = options.rendererWindows] {
+        return GstFilgraph::Create(profiles, windows);
+    });
     Helper::HelperFactory factory;
     factory.createDeviceEnumerator = [] { return std::make_shared<GstDeviceEnumerator>(); };
     if (auto dialogs = options.pageDialogs) {

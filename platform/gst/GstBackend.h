@@ -7,6 +7,7 @@
 
 #include "camera/CameraProfile.h"
 #include "platform/helper/PropertyPageDialogs.h"
+#include "platform/toolkit/RendererWindow.h"
 
 namespace gstplatform {
 
@@ -20,6 +21,9 @@ struct GstBackendOptions {
     // The dialogs the property pages show (the program passes Qt's); null: the helper component
     // offers no property pages.
     std::shared_ptr<Helper::PropertyPageDialogs> pageDialogs;
+    // Makes the video renderer's windows (the program passes the Qt one); without it a graph's
+    // video window keeps its settings and shows nothing.
+    toolkit::RendererWindowFactory rendererWindows;
 };
 
 // Initialises GStreamer and installs the filter-graph factory and the helper factory.

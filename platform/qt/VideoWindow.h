@@ -2,7 +2,7 @@
 // The video renderer's window: a child widget that paints the newest picture over its whole
 // drawing area, inside a thin black frame when asked to. The renderer makes each picture at the
 // drawing area's size in device pixels, which the window reports whenever it changes, so a
-// paint is a plain copy. GUI thread only.
+// paint is a plain copy. QtRendererWindow places it for the graph backend. GUI thread only.
 
 #include <QImage>
 #include <QWidget>

@@ -4,6 +4,7 @@
 // discards the graph and its filters. A failing call throws ComError carrying its HRESULT.
 // Every call is made on the GUI thread.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -136,6 +137,12 @@ public:
     virtual bool WaitForPicture(std::int32_t timeoutMs) = 0;
     // The first failure of the current run, if it failed.
     virtual std::optional<GraphFailure> RunFailure() = 0;
+    // How long the current run has gone without a frame reaching the renderer, counted from its
+    // start, its last resume or its last frame.
+    virtual std::chrono::milliseconds SinceProgress() = 0;
+    // Whether the graph is meant to run: Run came last of Run, Pause and Stop, whether or not the
+    // change has completed (a live graph whose camera sends nothing never completes it).
+    virtual bool MeantToRun() = 0;
 };
 
 // COM-style interface query: the same object seen through another of its interfaces.

@@ -107,7 +107,7 @@ public:
         RequestWakeUp(lock);
     }
 
-    // A failure seen by a streaming thread (or a watchdog). Only the first of a run counts.
+    // A failure seen by a streaming thread. Only the first of a run counts.
     void PutFailure(GraphFailure failure) {
         std::unique_lock lock(mutex_);
         if (!inRun_ || failure_) return;

@@ -85,13 +85,17 @@ public:
         if (script_->runFails != S_OK) throw ComError(script_->runFails, "FakeGraph", "Run failed");
         if (target_ == State_Stopped) {
             mailbox_->BeginRun();
+            lastProgress_ = script_->clock;
             // What the camera's streaming thread would report soon after the start.
             if (!filterNames_.empty())
                 if (auto failure = script_->startFailures.find(filterNames_.front());
                     failure != script_->startFailures.end())
                     mailbox_->PutFailure(failure->second);
             picturePollsLeft_ = script_->picturePolls;
-            if (picturePollsLeft_ == 0) mailbox_->PutFrame(1);
+            if (picturePollsLeft_ == 0) PutFrame();
+        } else {
+            // Resumed: the no-picture clock starts afresh.
+            lastProgress_ = script_->clock;
         }
         Head(State_Running);
     }
@@ -160,10 +164,18 @@ public:
         mailbox_->SetErrorHandler(std::move(handler));
     }
     bool WaitForPicture(std::int32_t) override {
-        if (picturePollsLeft_ > 0 && --picturePollsLeft_ == 0) mailbox_->PutFrame(1);
+        if (picturePollsLeft_ > 0 && --picturePollsLeft_ == 0) PutFrame();
         return mailbox_->WaitForPicture(std::chrono::milliseconds(0));
     }
     std::optional<GraphFailure> RunFailure() override { return mailbox_->RunFailure(); }
+    std::chrono::milliseconds SinceProgress() override { return script_->clock - lastProgress_; }
+    bool MeantToRun() override { return target_ == State_Running; }
+
+    // As the renderer's streaming thread hands over a frame.
+    void PutFrame() {
+        lastProgress_ = script_->clock;
+        mailbox_->PutFrame(1);
+    }
 
     // As a streaming thread reports a failure: into the mailbox, drained from the event loop.
     bool PostError(const GraphFailure& failure) {
@@ -206,6 +218,7 @@ private:
                 QMetaObject::invokeMethod(application, std::move(call), Qt::QueuedConnection);
         });
     int picturePollsLeft_ = 0;
+    std::chrono::milliseconds lastProgress_{0};
 };
 
 namespace {
@@ -253,6 +266,13 @@ std::optional<GraphSnapshot> LastGraph() {
 bool PostGraphError(const std::string& reason, FailureCause cause) {
     auto graph = Last().lock();
     return graph && graph->PostError({cause, reason});
+}
+
+bool DeliverFrame() {
+    auto graph = Last().lock();
+    if (!graph) return false;
+    graph->PutFrame();
+    return true;
 }
 
 std::vector<FilterSpec> StandardRegistry(const std::vector<std::string>& cameras) {

@@ -4,6 +4,7 @@
 // injected failures, how many polls a state change takes, the frame GetCurrentImage copies) and
 // installs it; every graph manager created afterwards follows it and logs each call in order.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,6 +46,10 @@ struct GraphScript {
     // The failure a camera's start runs into right after Run, as a busy or vanished camera does,
     // by the name of the graph's first filter.
     std::map<std::string, QuartzTypeLib::GraphFailure> startFailures;
+
+    // The graphs' clock, which only the test moves on: a run's start, a resume and a frame stamp
+    // it, and SinceProgress counts from the last stamp.
+    std::chrono::milliseconds clock{0};
 
     // What GetCurrentImage copies (a packed DIB, or any bytes a test wants to feed).
     std::vector<std::uint8_t> frame;
@@ -88,6 +93,10 @@ std::optional<GraphSnapshot> LastGraph();
 // or no handler is set.
 bool PostGraphError(const std::string& reason,
                     QuartzTypeLib::FailureCause cause = QuartzTypeLib::FailureCause::Unknown);
+
+// A frame reaches the last graph's renderer now (by the script's clock). False when no graph is
+// alive.
+bool DeliverFrame();
 
 // The standard filters a working system lists, after the given cameras (each with "Capture").
 std::vector<FilterSpec> StandardRegistry(const std::vector<std::string>& cameras);

@@ -26,6 +26,7 @@
 #include "tests/fakecam/fakecam_pattern.h"
 #include "tests/integration/GraphTestSupport.h"
 #include "tests/integration/LivePreview.h"
+#include "tests/seams/DSPreviewTesting.h"
 #include "tests/seams/GstTesting.h"
 
 using namespace graphtest;
@@ -226,9 +227,9 @@ TEST_F(CameraPath, StartAndStopCyclesLeaveNoDeviceOpen) {
 }
 
 TEST_F(CameraPath, ACameraThatSendsNothingIsReportedAfterTheLimit) {
-    gstplatform::ScopedNoPictureLimit limit(std::chrono::milliseconds(800));
     Plug("cam", std::string(kYuyvCamera) + "\nfail=silent", "USB Camera");
-    preview->SetStartWaitLimit(std::chrono::milliseconds(200));
+    DSPreviewTesting::SetNoPictureLimit(*preview, std::chrono::milliseconds(800));
+    DSPreviewTesting::SetStartWaitLimit(*preview, std::chrono::milliseconds(200));
 
     EXPECT_TRUE(preview->StartCamera("USB Camera")) << "no failure yet: it may be slow";
     ASSERT_TRUE(WaitFor([&] { return !graphErrors.empty(); }));

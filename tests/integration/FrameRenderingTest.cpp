@@ -13,6 +13,7 @@
 #include "platform/gst/core/GstInit.h"
 #include "platform/gst/frames/PackedDib.h"
 #include "platform/gst/frames/PaneRenderer.h"
+#include "platform/qt/BgrxImage.h"
 #include "tests/integration/GraphTestSupport.h"
 
 namespace {
@@ -179,15 +180,33 @@ TEST(PaneRenderer, MakesThePanePictureAtThePaneSizeFromRawAndJpegFrames) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(c.sample, nullptr);
         PaneRenderer renderer;
-        QImage picture;
+        toolkit::SharedBgrxPicture picture;
         EXPECT_EQ(renderer.Render(c.sample.get(), picture), PaneRenderer::Outcome::NoPane)
             << "nothing is converted while no pane is shown";
-        EXPECT_TRUE(picture.isNull());
+        EXPECT_EQ(picture, nullptr);
         renderer.SetTargetSize(c.pane);
         ASSERT_EQ(renderer.Render(c.sample.get(), picture), PaneRenderer::Outcome::Rendered);
-        EXPECT_EQ(picture.size(), QSize(c.pane.width, c.pane.height));
-        EXPECT_TRUE(ShowsBars(picture));
+        const QImage shown = qtplatform::ImageOf(picture);
+        EXPECT_EQ(shown.size(), QSize(c.pane.width, c.pane.height));
+        EXPECT_TRUE(ShowsBars(shown));
     }
+}
+
+// A steady stream allocates nothing: a picture nobody holds any more is drawn over, never one
+// that is still shown.
+TEST(PaneRenderer, ReusesAPictureOnlyOnceNobodyHoldsIt) {
+    Sample frame = Bars("YUY2", 320, 240);
+    PaneRenderer renderer;
+    renderer.SetTargetSize({160, 120});
+    toolkit::SharedBgrxPicture shown, next;
+    ASSERT_EQ(renderer.Render(frame.get(), shown), PaneRenderer::Outcome::Rendered);
+    ASSERT_EQ(renderer.Render(frame.get(), next), PaneRenderer::Outcome::Rendered);
+    EXPECT_NE(next->Bits(), shown->Bits());
+    const std::uint8_t* released = next->Bits();
+    next.reset();
+    ASSERT_EQ(renderer.Render(frame.get(), next), PaneRenderer::Outcome::Rendered);
+    EXPECT_EQ(next->Bits(), released);
+    EXPECT_TRUE(ShowsBars(qtplatform::ImageOf(shown))) << "the picture on show is untouched";
 }
 
 TEST(PaneRenderer, FramesThatCannotBeShownAreUnreadable) {
@@ -206,9 +225,9 @@ TEST(PaneRenderer, FramesThatCannotBeShownAreUnreadable) {
         SCOPED_TRACE(c.what);
         PaneRenderer renderer;
         renderer.SetTargetSize({160, 120});
-        QImage picture;
+        toolkit::SharedBgrxPicture picture;
         EXPECT_EQ(renderer.Render(c.sample.get(), picture), PaneRenderer::Outcome::Unreadable);
-        EXPECT_TRUE(picture.isNull());
+        EXPECT_EQ(picture, nullptr);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/PropertyPageDialogs.h"
+#include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "preview/GraphBuilder.h"
 #include "tests/fakecam/fakecam_pattern.h"
@@ -52,7 +53,8 @@ void InstallBackend() {
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::InstallGstBackend(
         {.profiles = installedProfiles,
-         .pageDialogs = std::make_shared<qtplatform::QtPropertyPageDialogs>()});
+         .pageDialogs = std::make_shared<qtplatform::QtPropertyPageDialogs>(),
+         .rendererWindows = qtplatform::MakeRendererWindow});
 }
 
 qtplatform::QtProfileStore& Profiles() {

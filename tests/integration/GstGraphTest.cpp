@@ -1,14 +1,17 @@
 // The capture graph on the real GStreamer backend with the built-in test camera.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
+#include <mutex>
 #include <thread>
 
 #include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/graph/GstFilgraph.h"
 #include "platform/qt/WindowHandles.h"
+#include "platform/qt/VideoWindow.h"
 #include "tests/integration/GraphTestSupport.h"
 #include "tests/seams/GstTesting.h"
 
@@ -28,14 +31,21 @@ protected:
     }
 };
 
-// The backend's own traces go to GStreamer's debug log, category "stillframe", not to ours.
+// The backend's own traces go to GStreamer's debug log, category "stillframe", not to ours: a
+// camera that starts says at INFO level which format it starts with.
 TEST_F(GstGraph, TheBackendTracesInGStreamersDebugLog) {
+    // Lines may come from any thread that logs.
     struct Traced {
+        std::mutex mutex;
         std::vector<std::string> lines;
-        static void Collect(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar*,
-                            gint, GObject*, GstDebugMessage* message, gpointer self) {
-            if (std::string(gst_debug_category_get_name(category)) == "stillframe")
-                static_cast<Traced*>(self)->lines.emplace_back(gst_debug_message_get(message));
+        static void Collect(GstDebugCategory* category, GstDebugLevel level, const gchar*,
+                            const gchar*, gint, GObject*, GstDebugMessage* message, gpointer self) {
+            if (level != GST_LEVEL_INFO ||
+                std::string(gst_debug_category_get_name(category)) != "stillframe")
+                return;
+            auto& traced = *static_cast<Traced*>(self);
+            std::lock_guard lock(traced.mutex);
+            traced.lines.emplace_back(gst_debug_message_get(message));
         }
     } traced;
     const gboolean wasActive = gst_debug_is_active();
@@ -46,14 +56,19 @@ TEST_F(GstGraph, TheBackendTracesInGStreamersDebugLog) {
     Chain chain = BuildChain();
     const std::vector<std::string> logged = log.Restore();
     gst_debug_remove_log_function(&Traced::Collect);
-    gst_debug_set_threshold_for_name("stillframe", GST_LEVEL_NONE);
+    gst_debug_unset_threshold_for_name("stillframe");
     gst_debug_set_active(wasActive);
 
-    const std::string expected = "Test Pattern Camera starts as 640 x 480, 30 fps, YUY2";
-    EXPECT_NE(std::find(traced.lines.begin(), traced.lines.end(), expected), traced.lines.end());
+    auto namesCameraAndFormat = [](const std::string& line) {
+        return line.find(kTestCamera) != line.npos && line.find("640") != line.npos &&
+               line.find("480") != line.npos && line.find("YUY2") != line.npos;
+    };
+    const auto trace = std::find_if(traced.lines.begin(), traced.lines.end(), namesCameraAndFormat);
+    ASSERT_NE(trace, traced.lines.end()) << traced.lines.size() << " lines traced";
+    // Our own log lines start with "stillframe: "; GStreamer's default output of the trace may
+    // reach stderr too, in its own form.
     for (const std::string& line : logged)
-        EXPECT_FALSE(line.rfind("stillframe: ", 0) == 0 && line.find("starts as") != line.npos)
-            << line;
+        EXPECT_FALSE(line.rfind("stillframe: ", 0) == 0 && line.find(*trace) != line.npos) << line;
 }
 
 TEST_F(GstGraph, RunsTheTestCameraAndHandsOutUprightFrames) {
@@ -148,7 +163,7 @@ TEST_F(GstGraph, ShowsTheBarsInTheOwnersChildWindow) {
     window->SetOwner(toolkit::HandleOf(&owner));
     window->SetVisible(-1);
 
-    auto* video = dynamic_cast<gstplatform::GstFilgraph&>(*chain.graph).Window();
+    auto* video = owner.findChild<qtplatform::VideoWindow*>();
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->parentWidget(), &owner);
     EXPECT_EQ(video->geometry(), QRect(10, 20, 322, 242));
@@ -205,15 +220,56 @@ TEST_F(GstGraph, TheVideoWindowGoesWithTheGraph) {
         auto window = QueryInterface<IVideoWindow>(chain.graph);
         window->SetOwner(toolkit::HandleOf(&owner));
         window->SetVisible(-1);
-        video = dynamic_cast<gstplatform::GstFilgraph&>(*chain.graph).Window();
+        video = owner.findChild<qtplatform::VideoWindow*>();
+        ASSERT_FALSE(video.isNull());
         RunUntilFrame(chain);
         // Frames keep coming while the GUI thread does not look: a delivery is pending when
         // the graph is released.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(gstplatform::WaitForNextFrame(chain.graph, std::chrono::seconds(10)));
     }
     EXPECT_TRUE(video.isNull());
     EXPECT_TRUE(owner.children().isEmpty());
     QCoreApplication::processEvents();  // the pending delivery finds no graph
+}
+
+// A handle that names no window is refused and changes nothing. A window that went with its owner
+// is made again: on its own and hidden while its owner is gone, back in the next owner.
+TEST_F(GstGraph, TheVideoWindowFollowsItsOwnersComingAndGoing) {
+    auto topLevelVideos = [] {
+        std::vector<qtplatform::VideoWindow*> videos;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* video = qobject_cast<qtplatform::VideoWindow*>(widget))
+                videos.push_back(video);
+        return videos;
+    };
+    Chain chain = BuildChain();
+    auto window = QueryInterface<IVideoWindow>(chain.graph);
+    auto first = std::make_unique<QWidget>();
+    const toolkit::WindowHandle closed = toolkit::HandleOf(first.get());
+    window->SetOwner(closed);
+    window->SetVisible(-1);
+    ASSERT_NE(first->findChild<qtplatform::VideoWindow*>(), nullptr);
+    first.reset();  // takes its child windows along
+
+    for (toolkit::WindowHandle handle : {closed, toolkit::WindowHandle(0x7FFF0000)}) {
+        try {
+            window->SetOwner(handle);
+            ADD_FAILURE() << "a handle that names no window was taken";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.Result(), E_INVALIDARG);
+        }
+    }
+    EXPECT_EQ(window->Owner(), closed) << "the owner is left as it was";
+    window->SetLeft(5);
+    const auto videos = topLevelVideos();
+    ASSERT_EQ(videos.size(), 1u) << "made again, on its own";
+    EXPECT_TRUE(videos[0]->isHidden());
+
+    QWidget next;
+    window->SetOwner(toolkit::HandleOf(&next));
+    EXPECT_EQ(next.findChild<qtplatform::VideoWindow*>(), videos[0]);
+    EXPECT_FALSE(videos[0]->isHidden());
+    EXPECT_EQ(videos[0]->geometry().left(), 5);
 }
 
 TEST_F(GstGraph, ChosenFormatsAreWhatThePinNegotiates) {
@@ -269,7 +325,8 @@ TEST_F(GstGraph, AnErrorReachesTheHandlerOnceAndANewGraphWorks) {
         window->SetOwner(toolkit::HandleOf(&owner));
         window->SetVisible(-1);
         RunUntilFrame(chain);
-        auto* gstVideo = dynamic_cast<gstplatform::GstFilgraph&>(*chain.graph).Window();
+        auto* gstVideo = owner.findChild<qtplatform::VideoWindow*>();
+        ASSERT_NE(gstVideo, nullptr);
         ASSERT_TRUE(WaitFor([&] { return !gstVideo->Frame().isNull(); }));
 
         // One failure, reported by two elements from a streaming thread, as an unplugged camera

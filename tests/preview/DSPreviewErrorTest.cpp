@@ -191,7 +191,7 @@ TEST_P(StateWaitTest, WaitEndsAndReportsItsOutcome) {
     script->getStateFailsFor = c.failingStates;
     if (c.pollsToComplete < 0) {
         // A short bound, and polls that take their time as a hanging camera's do.
-        preview->SetStateWaitLimit(std::chrono::milliseconds(100));
+        DSPreviewTesting::SetStateWaitLimit(*preview, std::chrono::milliseconds(100));
         script->pollsTakeTheirTimeout = true;
     }
 

@@ -125,19 +125,6 @@ TEST_F(PreviewFixture, StopTearsDownInOrderAndRestoresDesignHeight) {
     EXPECT_TRUE(BorderShown());
 }
 
-class GraphErrorTest : public PreviewFixture {
-protected:
-    void SetUp() override {
-        PreviewFixture::SetUp();
-        QObject::connect(preview.get(), &DSPreview::GraphError,
-                         [this](int code, const QString& reason) {
-                             reported.push_back(std::to_string(code) + " " + reason.toStdString());
-                         });
-        ASSERT_TRUE(preview->StartCamera(kCamera));
-    }
-    std::vector<std::string> reported;
-};
-
 TEST_F(GraphErrorTest, OnlyARunsFirstFailureIsReportedAndFromTheEventLoop) {
     ASSERT_TRUE(fakes::PostGraphError("camera unplugged", FailureCause::NotConnected));
     ASSERT_TRUE(fakes::PostGraphError("internal data stream error"));
@@ -194,7 +181,7 @@ TEST_F(PreviewFixture, StartWaitsForThePictureButNotForeverForASlowCamera) {
 
     preview->StopCamera();
     script->picturePolls = -1;
-    preview->SetStartWaitLimit(std::chrono::milliseconds(50));
+    DSPreviewTesting::SetStartWaitLimit(*preview, std::chrono::milliseconds(50));
     EXPECT_TRUE(preview->StartCamera(kCamera)) << "a slow camera counts as started";
     EXPECT_TRUE(preview->HasGraph());
 }

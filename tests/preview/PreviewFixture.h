@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFrame>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "preview/DSPreview.h"
 #include "tests/doubles/FakeGraph.h"
 #include "tests/doubles/RecordingToolkit.h"
+#include "tests/seams/DSPreviewTesting.h"
 
 class PreviewFixture : public ::testing::Test {
 protected:
@@ -48,4 +50,22 @@ protected:
     std::shared_ptr<fakes::RecordingToolkit> toolkit;
     std::shared_ptr<fakes::GraphScript> script;
     std::unique_ptr<DSPreview> preview;
+};
+
+// The control with its camera running, the graph errors it raises collected as "code reason".
+// A graph counts as sending no picture after kNoPictureLimit by the fake graph's clock.
+class GraphErrorTest : public PreviewFixture {
+protected:
+    static constexpr std::chrono::milliseconds kNoPictureLimit{1000};
+
+    void SetUp() override {
+        PreviewFixture::SetUp();
+        DSPreviewTesting::SetNoPictureLimit(*preview, kNoPictureLimit);
+        QObject::connect(preview.get(), &DSPreview::GraphError,
+                         [this](int code, const QString& reason) {
+                             reported.push_back(std::to_string(code) + " " + reason.toStdString());
+                         });
+        ASSERT_TRUE(preview->StartCamera(kCamera));
+    }
+    std::vector<std::string> reported;
 };

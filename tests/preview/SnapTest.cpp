@@ -70,7 +70,7 @@ TEST_F(Snap, APauseThatFailsSetsCode300AndLeavesTheGraphAsItIs) {
 
 TEST_F(Snap, APauseThatNeverCompletesEndsWithCode300) {
     StartWithFrame(8, 8);
-    preview->SetStateWaitLimit(std::chrono::milliseconds(30));
+    DSPreviewTesting::SetStateWaitLimit(*preview, std::chrono::milliseconds(30));
     script->pollsToComplete = -1;
     EXPECT_EQ(preview->Snap(), nullptr);
     EXPECT_EQ(preview->Error, DSPreview::kPauseFailed);

@@ -1,11 +1,10 @@
 #include "tests/seams/GstTesting.h"
 
 #include <atomic>
-#include <optional>
+#include <thread>
 
 #include "platform/gst/graph/GraphObjects.h"
 #include "platform/gst/graph/GstFilgraph.h"
-#include "platform/gst/graph/NoPictureLimit.h"
 
 namespace gstplatform {
 
@@ -34,25 +33,18 @@ bool HasFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph) {
     return gstGraph && !gstGraph->NewestFrame().isNull();
 }
 
-}  // namespace gstplatform
-
-namespace gstplatform {
-
-namespace {
-std::optional<std::chrono::milliseconds> shortNoPictureLimit;
-}  // namespace
-
-// Takes the place of the program's own limit in test programs.
-std::chrono::milliseconds NoPictureLimit() {
-    return shortNoPictureLimit.value_or(kNoPictureLimit);
-}
-
-ScopedNoPictureLimit::ScopedNoPictureLimit(std::chrono::milliseconds limit) {
-    shortNoPictureLimit = limit;
-}
-
-ScopedNoPictureLimit::~ScopedNoPictureLimit() {
-    shortNoPictureLimit.reset();
+bool WaitForNextFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
+                      std::chrono::milliseconds timeout) {
+    auto* gstGraph = dynamic_cast<GstFilgraph*>(graph.get());
+    if (!gstGraph) return false;
+    // Each frame is a sample of its own: a new one in the mailbox is a new frame.
+    const std::shared_ptr<GstSample> held = gstGraph->NewestFrame().sample;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (gstGraph->NewestFrame().sample == held) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 bool PipelineWatch::Watch(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph) {

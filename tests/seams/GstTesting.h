@@ -1,6 +1,6 @@
 #pragma once
 // Test hooks into a running GStreamer graph: inject a failure as a camera would post it, see
-// whether a frame arrived, watch that released graphs are freed, shorten the no-picture limit.
+// whether a frame arrived, watch that released graphs are freed.
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +22,11 @@ bool PostTestError(const std::shared_ptr<QuartzTypeLib::IFilterInfo>& filter,
 // True once the graph's renderer holds a frame.
 bool HasFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph);
 
+// Waits, without running the GUI thread's events, until the renderer receives a frame after the
+// one it holds now; a delivery of it to the GUI thread is then queued. False after `timeout`.
+bool WaitForNextFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
+                      std::chrono::milliseconds timeout);
+
 // Counts the pipelines of the graphs it was shown that still exist. Copies share the count.
 class PipelineWatch {
 public:
@@ -32,13 +37,6 @@ public:
 private:
     // Counted down from any thread: a pipeline's last reference may go on a streaming thread.
     std::shared_ptr<std::atomic<int>> alive_ = std::make_shared<std::atomic<int>>(0);
-};
-
-// Graphs made while it lives fail with NoPicture after `limit` instead of the program's limit.
-class ScopedNoPictureLimit {
-public:
-    explicit ScopedNoPictureLimit(std::chrono::milliseconds limit);
-    ~ScopedNoPictureLimit();
 };
 
 }  // namespace gstplatform

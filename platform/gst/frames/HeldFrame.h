@@ -5,8 +5,9 @@
 
 #include <gst/gst.h>
 
-#include <QImage>
 #include <memory>
+
+#include "platform/toolkit/BgrxPicture.h"
 
 namespace gstplatform {
 
@@ -18,7 +19,7 @@ inline bool IsJpeg(const GstCaps* caps) {
 
 struct HeldFrame {
     std::shared_ptr<GstSample> sample;
-    QImage pane;
+    toolkit::SharedBgrxPicture pane;
 
     bool isNull() const { return !sample; }
 };

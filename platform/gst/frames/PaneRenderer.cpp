@@ -2,6 +2,8 @@
 
 #include <gst/video/video.h>
 
+#include <atomic>
+
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/core/GstPtr.h"
 #include "platform/gst/frames/HeldFrame.h"
@@ -10,8 +12,12 @@ namespace gstplatform {
 
 namespace {
 
-BgrxRows RowsOf(QImage& image) {
-    return {image.bits(), image.bytesPerLine(), {image.width(), image.height()}};
+BgrxRows RowsOf(toolkit::BgrxPicture& picture) {
+    return {picture.Bits(), picture.Stride(), {picture.Width(), picture.Height()}};
+}
+
+bool HasSize(const toolkit::BgrxPicture* picture, PixelSize size) {
+    return picture && picture->Width() == size.width && picture->Height() == size.height;
 }
 
 }  // namespace
@@ -27,17 +33,20 @@ PaneRenderer::Outcome PaneRenderer::Unreadable(const std::string& why) {
     return Outcome::Unreadable;
 }
 
-QImage& PaneRenderer::FreePicture(PixelSize size) {
-    for (QImage& kept : pictures_)
-        if (kept.width() == size.width && kept.height() == size.height && kept.isDetached())
+PaneRenderer::Picture PaneRenderer::FreePicture(PixelSize size) {
+    for (const Picture& kept : pictures_)
+        if (HasSize(kept.get(), size) && kept.use_count() == 1) {
+            // The last other holder let go on the GUI thread: its reads come before our writes.
+            std::atomic_thread_fence(std::memory_order_acquire);
             return kept;
-    QImage& replaced = pictures_[nextReplaced_];
+        }
+    Picture& replaced = pictures_[nextReplaced_];
     nextReplaced_ = (nextReplaced_ + 1) % kKeptPictures;
-    replaced = QImage(size.width, size.height, QImage::Format_RGB32);
+    replaced = toolkit::BgrxPicture::Make(size.width, size.height);
     return replaced;
 }
 
-PaneRenderer::Outcome PaneRenderer::Render(GstSample* sample, QImage& picture) {
+PaneRenderer::Outcome PaneRenderer::Render(GstSample* sample, toolkit::SharedBgrxPicture& picture) {
     PixelSize target;
     {
         std::lock_guard lock(mutex_);
@@ -53,13 +62,14 @@ PaneRenderer::Outcome PaneRenderer::Render(GstSample* sample, QImage& picture) {
 }
 
 PaneRenderer::Outcome PaneRenderer::RenderRaw(const GstVideoInfo& info, GstBuffer* buffer,
-                                              PixelSize target, QImage& picture) {
+                                              PixelSize target,
+                                              toolkit::SharedBgrxPicture& picture) {
     if (target.width <= 0 || target.height <= 0) return Outcome::NoPane;
     GstVideoFrame frame;
     if (!FrameConverter::MapForReading(frame, info, buffer))
         return Unreadable("it holds fewer bytes than its format needs");
-    QImage& drawn = FreePicture(target);
-    const bool converted = !drawn.isNull() && converter_.Convert(frame, RowsOf(drawn));
+    Picture drawn = FreePicture(target);
+    const bool converted = drawn && converter_.Convert(frame, RowsOf(*drawn));
     gst_video_frame_unmap(&frame);
     if (!converted) return Unreadable("it cannot be converted for the screen");
     picture = drawn;
@@ -67,7 +77,7 @@ PaneRenderer::Outcome PaneRenderer::RenderRaw(const GstVideoInfo& info, GstBuffe
 }
 
 PaneRenderer::Outcome PaneRenderer::RenderJpeg(GstBuffer* buffer, PixelSize target,
-                                               QImage& picture) {
+                                               toolkit::SharedBgrxPicture& picture) {
     MappedBuffer data(buffer);
     if (!data.Mapped()) return Unreadable("it cannot be read");
     // Without a pane the header is still read, so a camera sending only damaged frames is
@@ -77,19 +87,19 @@ PaneRenderer::Outcome PaneRenderer::RenderJpeg(GstBuffer* buffer, PixelSize targ
     if (target.width <= 0 || target.height <= 0) return Outcome::NoPane;
     const int eighths = JpegDecoder::EighthsToCover(*full, target);
     const PixelSize reduced = JpegDecoder::ScaledSize(*full, eighths);
-    QImage& drawn = FreePicture(target);
-    if (drawn.isNull()) return Unreadable("no memory for the pane's picture");
+    Picture drawn = FreePicture(target);
+    if (!drawn) return Unreadable("no memory for the pane's picture");
     if (reduced == target) {
-        if (!decoder_.Decode(data.Data(), data.Size(), eighths, RowsOf(drawn),
+        if (!decoder_.Decode(data.Data(), data.Size(), eighths, RowsOf(*drawn),
                              JpegDecoder::Quality::Preview))
             return Unreadable(decoder_.Error());
     } else {
-        if (reduced_.width() != reduced.width || reduced_.height() != reduced.height)
-            reduced_ = QImage(reduced.width, reduced.height, QImage::Format_RGB32);
-        if (reduced_.isNull() || !decoder_.Decode(data.Data(), data.Size(), eighths,
-                                                  RowsOf(reduced_), JpegDecoder::Quality::Preview))
+        if (!HasSize(reduced_.get(), reduced))
+            reduced_ = toolkit::BgrxPicture::Make(reduced.width, reduced.height);
+        if (!reduced_ || !decoder_.Decode(data.Data(), data.Size(), eighths, RowsOf(*reduced_),
+                                          JpegDecoder::Quality::Preview))
             return Unreadable(decoder_.Error());
-        if (!converter_.Convert(RowsOf(reduced_), RowsOf(drawn)))
+        if (!converter_.Convert(RowsOf(*reduced_), RowsOf(*drawn)))
             return Unreadable("it cannot be scaled for the screen");
     }
     picture = drawn;

@@ -7,17 +7,20 @@
 
 #include <gst/gst.h>
 
-#include <QImage>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/gst/frames/FrameConverter.h"
 #include "platform/gst/frames/JpegFrame.h"
+#include "platform/toolkit/BgrxPicture.h"
 #include "platform/toolkit/OncePerSecond.h"
 
 namespace gstplatform {
 
+// One renderer per streaming thread: it keeps its converter, decoder and pictures from frame to
+// frame.
 class PaneRenderer {
 public:
     // Any thread: the pane's drawing area in device pixels; an empty size renders nothing.
@@ -27,27 +30,29 @@ public:
     // Streaming thread: the pane's picture of `sample` into `picture`. Unreadable: a frame that
     // cannot be shown (a damaged JPEG, memory smaller than its caps say), logged at most once a
     // second.
-    Outcome Render(GstSample* sample, QImage& picture);
+    Outcome Render(GstSample* sample, toolkit::SharedBgrxPicture& picture);
 
 private:
+    using Picture = std::shared_ptr<toolkit::BgrxPicture>;
+
     Outcome RenderRaw(const GstVideoInfo& info, GstBuffer* buffer, PixelSize target,
-                      QImage& picture);
-    Outcome RenderJpeg(GstBuffer* buffer, PixelSize target, QImage& picture);
+                      toolkit::SharedBgrxPicture& picture);
+    Outcome RenderJpeg(GstBuffer* buffer, PixelSize target, toolkit::SharedBgrxPicture& picture);
     Outcome Unreadable(const std::string& why);
     // A picture of `size` to draw into: one of the last ones made that nobody holds any more, or
-    // a new one. Pictures are reused so the streaming thread does not allocate and the GUI thread
-    // free a block of the pane's size thirty times a second.
-    QImage& FreePicture(PixelSize size);
+    // a new one (null when there is no memory for it). Pictures are reused so the streaming thread
+    // does not allocate and the GUI thread free a block of the pane's size thirty times a second.
+    Picture FreePicture(PixelSize size);
 
     std::mutex mutex_;
     PixelSize target_;
 
     FrameConverter converter_{FrameConverter::Purpose::Preview};
     JpegDecoder decoder_;
-    QImage reduced_;  // a JPEG frame decoded at a reduced size, reused from frame to frame
+    Picture reduced_;  // a JPEG frame decoded at a reduced size, reused from frame to frame
     // The picture on screen, the one in the mailbox, one on its way and the one being made.
     static constexpr int kKeptPictures = 4;
-    QImage pictures_[kKeptPictures];
+    Picture pictures_[kKeptPictures];
     int nextReplaced_ = 0;
     toolkit::OncePerSecond complaints_;
 };

@@ -3,12 +3,9 @@
 // (the camera's sample as it arrived, and the pane's picture made from it on the streaming
 // thread) and the run's first failure, through one RunMailbox.
 
-#include <gst/gst.h>
-
 #include <memory>
 
 #include "platform/gst/frames/HeldFrame.h"
-#include "platform/gst/frames/PaneRenderer.h"
 #include "platform/quartz/RunMailbox.h"
 
 namespace gstplatform {
@@ -17,10 +14,5 @@ using GraphMailbox = QuartzTypeLib::RunMailbox<HeldFrame>;
 
 // A mailbox whose wake-ups are queued calls on the GUI thread.
 std::shared_ptr<GraphMailbox> MakeGraphMailbox();
-
-// Makes `appSink` render its samples for the pane with `renderer` and put them into `mailbox`.
-// The sink holds a reference to both until it is disposed.
-void DeliverSamples(GstElement* appSink, const std::shared_ptr<GraphMailbox>& mailbox,
-                    const std::shared_ptr<PaneRenderer>& renderer);
 
 }  // namespace gstplatform

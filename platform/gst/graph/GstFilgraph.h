@@ -1,26 +1,20 @@
 #pragma once
-// The filter-graph manager on GStreamer: a GstPipeline holding one bin per added filter, the
-// renderer's newest frame and its video window. It offers IMediaControl, IBasicVideo2,
-// IVideoWindow and IGraphEvents. GUI thread only; releasing the last reference sets the
-// pipeline to NULL (joining its streaming threads), deletes the video window and frees all.
+// The filter-graph manager on GStreamer: one object that offers IMediaControl, IBasicVideo2,
+// IVideoWindow and IGraphEvents, each done by a part of its own: the graph core (pipeline,
+// filters, states, bus, mailbox), the renderer's sinks, the snapshot source and the video
+// window's host. GUI thread only; releasing the last reference sets the pipeline to NULL
+// (joining its streaming threads), then destroys the video window and frees the rest.
 
 #include <gst/gst.h>
 
-#include <QPointer>
-#include <QTimer>
-#include <chrono>
 #include <memory>
-#include <optional>
-#include <vector>
 
-#include "platform/gst/graph/BusWatch.h"
-#include "platform/gst/graph/FilterInstance.h"
-#include "platform/gst/graph/GraphMailbox.h"
-#include "platform/gst/core/GstPtr.h"
-#include "platform/gst/frames/PackedDib.h"
-#include "platform/gst/frames/PaneRenderer.h"
-#include "platform/qt/VideoWindow.h"
+#include "platform/gst/graph/GraphCore.h"
+#include "platform/gst/graph/RendererSink.h"
+#include "platform/gst/graph/SnapshotSource.h"
+#include "platform/gst/graph/VideoWindowHost.h"
 #include "platform/quartz/QuartzTypeLib.h"
+#include "platform/toolkit/RendererWindow.h"
 
 namespace gstplatform {
 
@@ -30,95 +24,73 @@ class GstFilgraph final : public QuartzTypeLib::IMediaControl,
                           public QuartzTypeLib::IGraphEvents,
                           public std::enable_shared_from_this<GstFilgraph> {
 public:
-    // Cameras added to the graph start with their profiles from `profiles`.
-    static std::shared_ptr<GstFilgraph> Create(
-        std::shared_ptr<const camera::ProfileStore> profiles);
+    // Cameras added to the graph start with their profiles from `profiles`; the video window is
+    // made by `makeWindow` (none without it).
+    static std::shared_ptr<GstFilgraph> Create(std::shared_ptr<const camera::ProfileStore> profiles,
+                                               toolkit::RendererWindowFactory makeWindow = {});
     ~GstFilgraph() override;
 
     // IMediaControl
-    void Run() override;
-    void Pause() override;
-    void Stop() override;
-    std::int32_t GetState(std::int32_t timeoutMs) override;
+    void Run() override { core_.Run(); }
+    void Pause() override { core_.Pause(); }
+    void Stop() override { core_.Stop(); }
+    std::int32_t GetState(std::int32_t timeoutMs) override { return core_.GetState(timeoutMs); }
     std::vector<std::shared_ptr<QuartzTypeLib::IRegFilterInfo>> RegFilterCollection() override;
 
     // IBasicVideo2
-    std::int32_t VideoWidth() override;
-    std::int32_t VideoHeight() override;
-    void GetCurrentImage(std::int32_t& bufferSize, void* buffer) override;
+    std::int32_t VideoWidth() override { return snapshots_.VideoWidth(); }
+    std::int32_t VideoHeight() override { return snapshots_.VideoHeight(); }
+    void GetCurrentImage(std::int32_t& bufferSize, void* buffer) override {
+        snapshots_.GetCurrentImage(bufferSize, buffer);
+    }
 
     // IVideoWindow
-    std::int32_t FullScreenMode() override { return fullScreenMode_; }
-    void SetFullScreenMode(std::int32_t mode) override;
-    std::int32_t Left() override { return left_; }
-    void SetLeft(std::int32_t pixels) override;
-    std::int32_t Top() override { return top_; }
-    void SetTop(std::int32_t pixels) override;
-    std::int32_t Width() override;
-    void SetWidth(std::int32_t pixels) override;
-    std::int32_t Height() override;
-    void SetHeight(std::int32_t pixels) override;
-    std::int32_t WindowStyle() override { return windowStyle_; }
-    void SetWindowStyle(std::int32_t style) override;
-    toolkit::WindowHandle Owner() override { return owner_; }
-    void SetOwner(toolkit::WindowHandle owner) override;
-    std::int32_t Visible() override { return visible_; }
-    void SetVisible(std::int32_t visible) override;
+    std::int32_t FullScreenMode() override { return window_.FullScreenMode(); }
+    void SetFullScreenMode(std::int32_t mode) override { window_.SetFullScreenMode(mode); }
+    std::int32_t Left() override { return window_.Left(); }
+    void SetLeft(std::int32_t pixels) override { window_.SetLeft(pixels); }
+    std::int32_t Top() override { return window_.Top(); }
+    void SetTop(std::int32_t pixels) override { window_.SetTop(pixels); }
+    std::int32_t Width() override { return window_.Width(); }
+    void SetWidth(std::int32_t pixels) override { window_.SetWidth(pixels); }
+    std::int32_t Height() override { return window_.Height(); }
+    void SetHeight(std::int32_t pixels) override { window_.SetHeight(pixels); }
+    std::int32_t WindowStyle() override { return window_.WindowStyle(); }
+    void SetWindowStyle(std::int32_t style) override { window_.SetWindowStyle(style); }
+    toolkit::WindowHandle Owner() override { return window_.Owner(); }
+    void SetOwner(toolkit::WindowHandle owner) override { window_.SetOwner(owner); }
+    std::int32_t Visible() override { return window_.Visible(); }
+    void SetVisible(std::int32_t visible) override { window_.SetVisible(visible); }
 
     // IGraphEvents
-    void SetErrorHandler(ErrorHandler handler) override;
-    bool WaitForPicture(std::int32_t timeoutMs) override;
-    std::optional<QuartzTypeLib::GraphFailure> RunFailure() override;
+    void SetErrorHandler(ErrorHandler handler) override {
+        core_.SetErrorHandler(std::move(handler));
+    }
+    bool WaitForPicture(std::int32_t timeoutMs) override { return core_.WaitForPicture(timeoutMs); }
+    std::optional<QuartzTypeLib::GraphFailure> RunFailure() override { return core_.RunFailure(); }
+    std::chrono::milliseconds SinceProgress() override { return core_.SinceProgress(); }
+    bool MeantToRun() override { return core_.MeantToRun(); }
 
     // For the filter and pin objects of this graph.
     std::shared_ptr<FilterInstance> AddFilter(const FilterRecipe& recipe);
-    void Connect(GstPad* out, GstPad* in);
-    void Disconnect(GstPad* pin);
+    void Connect(GstPad* out, GstPad* in) { core_.Connect(out, in); }
+    void Disconnect(GstPad* pin) { core_.Disconnect(pin); }
 
-    GstElement* Pipeline() const { return pipeline_.get(); }
+    GstElement* Pipeline() const { return core_.Pipeline(); }
     // The renderer's newest frame, null before the first one. Any thread.
-    HeldFrame NewestFrame() const { return mailbox_->Newest(); }
-    // The video widget while it exists (made by the first IVideoWindow setter).
-    qtplatform::VideoWindow* Window() const { return window_.data(); }
+    HeldFrame NewestFrame() const { return core_.Mailbox()->Newest(); }
 
 private:
-    explicit GstFilgraph(std::shared_ptr<const camera::ProfileStore> profiles);
+    GstFilgraph(std::shared_ptr<const camera::ProfileStore> profiles,
+                toolkit::RendererWindowFactory makeWindow);
     void Attach();
-    bool IsStopped() const;
-    void ChangeState(GstState state, const char* what);
-    struct Size {
-        int width, height;
-    };
-    // The renderer's negotiated size, else the format of the camera connected to it.
-    std::optional<Size> KnownVideoSize() const;
-    Size VideoSize() const;
-    std::optional<Size> NegotiatedSize(const FilterInstance& renderer) const;
-    std::optional<Size> SizeUpstreamOf(GstPad* input) const;
-    std::shared_ptr<FilterInstance> FilterOfPad(GstPad* pad) const;
-    qtplatform::VideoWindow& EnsureWindow();
-    void ApplyWindow();
-    void PaneSizeChanged(QSize size);
-    void WatchForPictures();
-    void ReturnHeldBuffers();
 
-    std::shared_ptr<const camera::ProfileStore> profiles_;
-    ElementPtr pipeline_;
-    std::vector<std::shared_ptr<FilterInstance>> filters_;
-    std::shared_ptr<GraphMailbox> mailbox_ = MakeGraphMailbox();
-    std::shared_ptr<PaneRenderer> paneRenderer_ = std::make_shared<PaneRenderer>();
-    PaneRenderer windowRenderer_;  // the GUI thread's, for a pane that changes between frames
-    PackedDibWriter snapshotWriter_;
-    std::unique_ptr<BusWatch> busWatch_;
-    // Checks once a second that a running graph still delivers frames.
-    QTimer pictureWatchdog_;
-
-    QPointer<qtplatform::VideoWindow> window_;
-    std::int32_t fullScreenMode_ = 0;
-    std::int32_t left_ = 0, top_ = 0;
-    std::optional<std::int32_t> width_, height_;  // the video size until set
-    std::int32_t windowStyle_;
-    toolkit::WindowHandle owner_ = 0;
-    std::int32_t visible_ = 0;
+    // Destroyed in reverse order, after the destructor has halted the core: the window goes
+    // before the filters and the pipeline.
+    GraphCore core_;
+    RendererSink sinks_;
+    SnapshotSource snapshots_;
+    VideoWindowHost window_;
 };
 
 }  // namespace gstplatform

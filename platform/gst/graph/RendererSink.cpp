@@ -1,0 +1,48 @@
+#include "platform/gst/graph/RendererSink.h"
+
+#include <gst/app/gstappsink.h>
+
+namespace gstplatform {
+
+namespace {
+
+struct Delivery {
+    std::shared_ptr<GraphMailbox> mailbox;
+    std::shared_ptr<PaneRenderer> renderer;
+};
+
+// Streaming thread. A frame that cannot be shown is dropped, as a decoder drops a damaged one:
+// a camera that sends nothing else shows no picture, which the graph reports on its own.
+GstFlowReturn OnNewSample(GstAppSink* sink, gpointer user) {
+    auto& delivery = *static_cast<Delivery*>(user);
+    GstSample* pulled = gst_app_sink_pull_sample(sink);
+    if (!pulled) return GST_FLOW_OK;
+    HeldFrame frame{std::shared_ptr<GstSample>(pulled, &gst_sample_unref), {}};
+    if (delivery.renderer->Render(pulled, frame.pane) == PaneRenderer::Outcome::Unreadable)
+        return GST_FLOW_OK;
+    delivery.mailbox->PutFrame(std::move(frame));
+    return GST_FLOW_OK;
+}
+
+void DeleteDelivery(gpointer user) {
+    delete static_cast<Delivery*>(user);
+}
+
+}  // namespace
+
+void RendererSink::Attach(GstElement* appSink) {
+    auto renderer = std::make_shared<PaneRenderer>();
+    renderer->SetTargetSize(paneSize_);
+    renderers_.push_back(renderer);
+    GstAppSinkCallbacks callbacks = {};
+    callbacks.new_sample = &OnNewSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(appSink), &callbacks,
+                               new Delivery{mailbox_, std::move(renderer)}, &DeleteDelivery);
+}
+
+void RendererSink::SetPaneSize(PixelSize size) {
+    paneSize_ = size;
+    for (const auto& renderer : renderers_) renderer->SetTargetSize(size);
+}
+
+}  // namespace gstplatform

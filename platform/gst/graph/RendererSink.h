@@ -1,0 +1,36 @@
+#pragma once
+// The renderer's side of a graph: each appsink of a "Video Renderer" makes the pane's picture of
+// its samples on its own streaming thread, with a PaneRenderer of its own (a renderer keeps its
+// converter and pictures for one thread), and puts the frame into the graph's mailbox. GUI
+// thread, except where a member says otherwise.
+
+#include <gst/gst.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/gst/frames/JpegFrame.h"
+#include "platform/gst/frames/PaneRenderer.h"
+#include "platform/gst/graph/GraphMailbox.h"
+
+namespace gstplatform {
+
+class RendererSink {
+public:
+    explicit RendererSink(std::shared_ptr<GraphMailbox> mailbox) : mailbox_(std::move(mailbox)) {}
+
+    // From now on `appSink` renders its samples for the pane and puts them into the mailbox. The
+    // sink holds a reference to its renderer and the mailbox until it is disposed.
+    void Attach(GstElement* appSink);
+
+    // The pane's drawing area in device pixels, for every sink and those attached later; an
+    // empty size renders nothing.
+    void SetPaneSize(PixelSize size);
+
+private:
+    std::shared_ptr<GraphMailbox> mailbox_;
+    std::vector<std::shared_ptr<PaneRenderer>> renderers_;
+    PixelSize paneSize_;
+};
+
+}  // namespace gstplatform

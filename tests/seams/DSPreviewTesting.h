@@ -1,0 +1,24 @@
+#pragma once
+// The tests' own access to a preview control: limits the program never changes (shorter waits for
+// a graph state and for the first picture, a shorter no-picture limit; one set before StartCamera
+// holds for the graphs started after it), and its no-picture check run at once rather than by
+// its timer.
+
+#include <chrono>
+
+#include "preview/DSPreview.h"
+
+class DSPreviewTesting {
+public:
+    static void SetStateWaitLimit(DSPreview& preview, std::chrono::milliseconds limit) {
+        preview.stateWaitLimit_ = limit;
+    }
+    static void SetStartWaitLimit(DSPreview& preview, std::chrono::milliseconds limit) {
+        preview.startWaitLimit_ = limit;
+    }
+    static void SetNoPictureLimit(DSPreview& preview, std::chrono::milliseconds limit) {
+        preview.noPictureLimit_ = limit;
+    }
+    // True when the check reported the running graph's failure.
+    static bool CheckForPictures(DSPreview& preview) { return preview.noPictureWatchdog_.Check(); }
+};
