@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/Median.h"
+#include "bench/RunBenchmarks.h"
 #include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
@@ -160,9 +161,7 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Iterations(1)
             ->Repetitions(5);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunRegisteredBenchmarks(argc, argv);
     fakecam::FakeCameras::RemoveAll();
     for (const Source& source : sources) {
         const std::string label = source.label;

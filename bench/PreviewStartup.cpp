@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/Median.h"
+#include "bench/RunBenchmarks.h"
 #include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/QtRendererWindow.h"
@@ -185,9 +186,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     RegisterBenchmarks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunRegisteredBenchmarks(argc, argv);
     fakecam::FakeCameras::RemoveAll();
     for (const Source& source : sources) {
         const std::string label = source.label;

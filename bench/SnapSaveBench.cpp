@@ -14,6 +14,7 @@
 
 #include "app/SnapshotPane.h"
 #include "bench/PlainJpeg.h"
+#include "bench/RunBenchmarks.h"
 #include "export/GPP2J.h"
 #include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
@@ -110,8 +111,6 @@ int main(int argc, char** argv) {
     gstplatform::GstBackendOptions backend;
     backend.rendererWindows = qtplatform::MakeRendererWindow;
     gstplatform::InstallGstBackend(std::move(backend));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunRegisteredBenchmarks(argc, argv);
     return 0;
 }

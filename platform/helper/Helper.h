@@ -43,10 +43,11 @@ public:
     virtual void WatchCategory(const std::string& category, std::function<void()> changed) = 0;
 };
 
-class PinPropertyPage {
+// What the pin's and the filter's pages have in common: shown modally, and what became of the
+// choice the user confirmed.
+class PropertyPages {
 public:
-    virtual ~PinPropertyPage() = default;
-    virtual void SetPin(std::shared_ptr<QuartzTypeLib::IPinInfo> pin) = 0;
+    virtual ~PropertyPages() = default;
     // Modal; returns when the user closes the pages.
     virtual void ShowPages(toolkit::WindowHandle owner) = 0;
     // After ShowPages: the camera-settings file that the choice the user confirmed could not be
@@ -55,14 +56,14 @@ public:
     virtual std::string UnsavedSettingsFile() = 0;
 };
 
-class FilterPropertyPage {
+class PinPropertyPage : public PropertyPages {
 public:
-    virtual ~FilterPropertyPage() = default;
+    virtual void SetPin(std::shared_ptr<QuartzTypeLib::IPinInfo> pin) = 0;
+};
+
+class FilterPropertyPage : public PropertyPages {
+public:
     virtual void SetFilter(std::shared_ptr<QuartzTypeLib::IFilterInfo> filter) = 0;
-    // Modal; returns when the user closes the pages.
-    virtual void ShowPages(toolkit::WindowHandle owner) = 0;
-    // After ShowPages, as for a pin's pages.
-    virtual std::string UnsavedSettingsFile() = 0;
 };
 
 // The component's class factory, chosen once at start-up (or by a test fixture).

@@ -14,8 +14,13 @@ namespace {
 using camera::FailureCause;
 using camera::FailureInput;
 
-TEST(FailureCauses, AGStreamerErrorBecomesThePlainAccount) {
-    gstplatform::EnsureGstInitialized();
+// GStreamer's error domains are registered by its initialisation.
+class FailureCauses : public ::testing::Test {
+protected:
+    void SetUp() override { gstplatform::EnsureGstInitialized(); }
+};
+
+TEST_F(FailureCauses, AGStreamerErrorBecomesThePlainAccount) {
     struct Case {
         const char* what;
         GQuark domain;
@@ -51,7 +56,7 @@ TEST(FailureCauses, AGStreamerErrorBecomesThePlainAccount) {
     EXPECT_TRUE(none.message.empty());
 }
 
-TEST(FailureCauses, ANodeIsGoneOnlyWhenItNoLongerExists) {
+TEST_F(FailureCauses, ANodeIsGoneOnlyWhenItNoLongerExists) {
     fakes::TempFolder folder;
     const std::string present = folder.File("video0");
     std::ofstream(present) << "";
@@ -62,8 +67,7 @@ TEST(FailureCauses, ANodeIsGoneOnlyWhenItNoLongerExists) {
         << "no node: nothing to be gone";
 }
 
-TEST(FailureCauses, ErrorsNameTheirCause) {
-    gstplatform::EnsureGstInitialized();
+TEST_F(FailureCauses, ErrorsNameTheirCause) {
     struct Case {
         const char* what;
         GQuark domain;

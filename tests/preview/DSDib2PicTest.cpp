@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/TestDib.h"
 #include "tests/preview/DSDib2PicProbe.h"
 #include "tests/seams/PlatformFaults.h"
 
@@ -15,18 +16,12 @@ using gdi::BITMAPINFOHEADER;
 
 constexpr std::uint32_t kYuy2 = 0x32595559;  // the FOURCC 'YUY2'
 
+// A frame's header, with the image size a camera may state.
 BITMAPINFOHEADER Header(std::int32_t width, std::int32_t height, std::int16_t bits,
                         std::uint32_t compression = gdi::BI_RGB, std::uint32_t sizeImage = 0,
                         std::uint32_t colorsUsed = 0) {
-    BITMAPINFOHEADER header{};
-    header.biSize = 40;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = bits;
-    header.biCompression = compression;
+    BITMAPINFOHEADER header = testdib::Header(width, height, bits, compression, colorsUsed);
     header.biSizeImage = sizeImage;
-    header.biClrUsed = colorsUsed;
     return header;
 }
 

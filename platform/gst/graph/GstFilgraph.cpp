@@ -6,30 +6,30 @@ namespace gstplatform {
 
 GstFilgraph::GstFilgraph(std::shared_ptr<const camera::ProfileStore> profiles,
                          toolkit::RendererWindowFactory makeWindow)
-    : core_(std::move(profiles)),
-      sinks_(core_.Mailbox()),
-      snapshots_(core_),
-      window_(core_, sinks_, std::move(makeWindow)) {}
+    : GraphCoreAndSinks(std::move(profiles)),
+      SnapshotSource(graphCore_),
+      VideoWindowHost(graphCore_, graphSinks_, std::move(makeWindow)) {}
 
-std::shared_ptr<GstFilgraph> GstFilgraph::Create(std::shared_ptr<const camera::ProfileStore> profiles,
-                                                 toolkit::RendererWindowFactory makeWindow) {
+std::shared_ptr<GstFilgraph> GstFilgraph::Create(
+    std::shared_ptr<const camera::ProfileStore> profiles,
+    toolkit::RendererWindowFactory makeWindow) {
     std::shared_ptr<GstFilgraph> graph(new GstFilgraph(std::move(profiles), std::move(makeWindow)));
     graph->Attach();
     return graph;
 }
 
 void GstFilgraph::Attach() {
-    core_.WatchBus([weak = weak_from_this()] {
+    graphCore_.WatchBus([weak = weak_from_this()] {
         if (auto graph = weak.lock()) gst_bin_recalculate_latency(GST_BIN(graph->Pipeline()));
     });
-    core_.Mailbox()->SetFrameReceiver([weak = weak_from_this()](const HeldFrame& frame) {
-        if (auto graph = weak.lock()) graph->window_.ShowFrame(frame);
+    graphCore_.Mailbox()->SetFrameReceiver([weak = weak_from_this()](const HeldFrame& frame) {
+        if (auto graph = weak.lock()) graph->ShowFrame(frame);
     });
 }
 
 GstFilgraph::~GstFilgraph() {
     // The pipeline stops before the video window goes: no frame is on its way to it then.
-    core_.Halt();
+    graphCore_.Halt();
 }
 
 std::vector<std::shared_ptr<QuartzTypeLib::IRegFilterInfo>> GstFilgraph::RegFilterCollection() {
@@ -40,8 +40,8 @@ std::vector<std::shared_ptr<QuartzTypeLib::IRegFilterInfo>> GstFilgraph::RegFilt
 }
 
 std::shared_ptr<FilterInstance> GstFilgraph::AddFilter(const FilterRecipe& recipe) {
-    std::shared_ptr<FilterInstance> filter = core_.AddFilter(recipe);
-    if (GstElement* sink = filter->AppSink()) sinks_.Attach(sink);
+    std::shared_ptr<FilterInstance> filter = graphCore_.AddFilter(recipe);
+    if (GstElement* sink = filter->AppSink()) graphSinks_.Attach(sink);
     return filter;
 }
 

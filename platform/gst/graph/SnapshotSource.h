@@ -8,7 +8,7 @@
 
 namespace gstplatform {
 
-class SnapshotSource final : public QuartzTypeLib::IBasicVideo2 {
+class SnapshotSource : public QuartzTypeLib::IBasicVideo2 {
 public:
     // Reads the filters and the held frame of `core`, which outlives it.
     explicit SnapshotSource(const GraphCore& core) : core_(core) {}

@@ -17,7 +17,7 @@
 
 namespace gstplatform {
 
-class VideoWindowHost final : public QuartzTypeLib::IVideoWindow {
+class VideoWindowHost : public QuartzTypeLib::IVideoWindow {
 public:
     // Reads the video size and the held frame of `core` and tells `sink` the pane's size; both
     // outlive the host.

@@ -1,0 +1,10 @@
+#pragma once
+// Runs the benchmarks a program registered, with Google Benchmark's own command-line options.
+
+#include <benchmark/benchmark.h>
+
+inline void RunRegisteredBenchmarks(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
