@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "tests/fakecam/FakeCameras.h"
@@ -54,6 +55,25 @@ protected:
     }
 
     std::string node_;
+};
+
+// Unsets an environment variable until the end of the scope, then puts it back: the tests that
+// run after, in the same process, expect it.
+class WithoutVariable {
+public:
+    explicit WithoutVariable(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) value_ = value;
+        unsetenv(name);
+    }
+    ~WithoutVariable() {
+        if (value_) setenv(name_, value_->c_str(), 1);
+    }
+    WithoutVariable(const WithoutVariable&) = delete;
+    WithoutVariable& operator=(const WithoutVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> value_;
 };
 
 const char* V4l2PluginVersion() {
@@ -99,7 +119,7 @@ TEST_F(Cycles, AHeldFrameKeepsTheCameraBusyUntilItIsReleased) {
 }
 
 TEST_F(Cycles, WithoutDrainingEveryStopLeaksThePoolInGStreamer1220) {
-    unsetenv("GST_V4L2_FORCE_DRAIN");  // read at each stop
+    WithoutVariable drained("GST_V4L2_FORCE_DRAIN");  // read at each stop
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the leaked pipelines would fail the leak check at exit";
 #endif

@@ -15,12 +15,13 @@
 #include <mutex>
 
 #include "export/GPP2J.h"
-#include "platform/gst/controls/CameraControls.h"
 #include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/controls/CameraControls.h"
+#include "platform/gst/controls/V4l2Controls.h"
+#include "platform/gst/core/GstInit.h"
+#include "platform/gst/core/GstPtr.h"
 #include "platform/gst/graph/GraphObjects.h"
 #include "platform/gst/graph/GstFilgraph.h"
-#include "platform/gst/core/GstInit.h"
-#include "platform/gst/controls/V4l2Controls.h"
 #include "platform/helper/Helper.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
@@ -153,18 +154,25 @@ class PipeWireCameraGone : public PipeWireCamera, public ::testing::WithParamInt
 TEST_P(PipeWireCameraGone, FailsOnceAsUnpluggedWithoutSpinningAndIsListedAgainWhenBack) {
     ProvidedCamera& camera = Provide(kPipeWireCamera);
     ASSERT_TRUE(preview->StartCamera(kPipeWireCamera)) << preview->Failure().reason;
+    // Each change of the list is told once, a moment after the list shows it: the camera's
+    // arrival may still be told after this watch begins. What the list shows as each is told
+    // tells the going from the return.
     int listChanges = 0;
-    std::shared_ptr<void> watch = gstplatform::WatchCameraDevices([&] { ++listChanges; });
+    bool goneTold = false, returnTold = false;
+    std::shared_ptr<void> watch = gstplatform::WatchCameraDevices([&] {
+        ++listChanges;
+        const bool listed = Listed(kPipeWireCamera);
+        returnTold = returnTold || (goneTold && listed);
+        goneTold = goneTold || !listed;
+    });
 
     GetParam().takeAway(*session, camera);
     ASSERT_TRUE(WaitFor([&] { return !graphErrors.empty(); }));
     EXPECT_EQ(preview->Failure().cause, FailureCause::NotConnected) << preview->Failure().reason;
     preview->StopCamera();  // as the window does on the failure
-    Settle(500);
-    const int changesAfterFailure = listChanges;
-    Settle(1000);
+    ASSERT_TRUE(WaitFor([&] { return goneTold; })) << "its going is told";
+    Settle(1000);  // time for anything that would go on to show
     EXPECT_EQ(graphErrors, std::vector<int>{DSPreview::kGraphFailed}) << "reported once";
-    EXPECT_EQ(listChanges, changesAfterFailure) << "nothing goes on once it is gone";
     EXPECT_FALSE(Listed(kPipeWireCamera));
     EXPECT_FALSE(preview->StartCamera(kPipeWireCamera));
     EXPECT_EQ(preview->Error, 1) << "not in the list";
@@ -172,7 +180,9 @@ TEST_P(PipeWireCameraGone, FailsOnceAsUnpluggedWithoutSpinningAndIsListedAgainWh
     GetParam().bringBack(session);
     cameras.clear();
     Provide(kPipeWireCamera);
-    EXPECT_GT(listChanges, changesAfterFailure) << "its return is told, which restarts it";
+    EXPECT_TRUE(WaitFor([&] { return returnTold; })) << "its return is told, which restarts it";
+    EXPECT_LE(listChanges, 3) << "told as it came (perhaps), went and came back: nothing goes on "
+                                 "once it is gone";
     ASSERT_TRUE(preview->StartCamera(kPipeWireCamera)) << preview->Failure().reason;
     EXPECT_TRUE(WaitFor([&] { return ShowsBars(Picture()); }));
 }
@@ -189,22 +199,31 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// The static pad `name` of the element of `factory` in the running camera's graph (its last, if
+// several); nullptr when there is none.
+GstPad* PadOf(GstElement* pipeline, const char* factory, const char* name) {
+    GstPad* pad = nullptr;
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* made = gst_element_get_factory(element);
+        if (made && g_str_equal(GST_OBJECT_NAME(made), factory)) {
+            if (pad) gst_object_unref(pad);
+            pad = gst_element_get_static_pad(element, name);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return pad;
+}
+
 // Holds the next frame that reaches the renderer until released: the renderer reads it only
-// afterwards.
+// afterwards, and the camera's streaming thread waits meanwhile.
 class HeldFrame {
 public:
-    explicit HeldFrame(GstElement* pipeline) {
-        GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
-        GValue item = G_VALUE_INIT;
-        while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
-            auto* element = GST_ELEMENT(g_value_get_object(&item));
-            GstElementFactory* factory = gst_element_get_factory(element);
-            if (factory && g_str_equal(GST_OBJECT_NAME(factory), "appsink"))
-                pad_ = gst_element_get_static_pad(element, "sink");
-            g_value_reset(&item);
-        }
-        g_value_unset(&item);
-        gst_iterator_free(elements);
+    explicit HeldFrame(GstElement* pipeline) : pad_(PadOf(pipeline, "appsink", "sink")) {
         if (pad_)
             probe_ =
                 gst_pad_add_probe(pad_, GST_PAD_PROBE_TYPE_BUFFER, &HeldFrame::Hold, this, nullptr);
@@ -271,6 +290,28 @@ TEST_F(PipeWireCamera, AFrameOnItsWayWhenPipeWireStopsIsStillReadable) {
     Settle(200);
     preview->StopCamera();
     EXPECT_EQ(preview->Failure().cause, FailureCause::NotConnected);
+}
+
+// pipewiresrc renegotiates by connecting a new stream to the node, and a new connection made
+// as the node goes crashed or hung the program. The camera's format is fixed: a request to
+// renegotiate from the graph (one comes as the decoder links, on every start) stops before it.
+TEST_F(PipeWireCamera, KeepsItsStreamWhenTheGraphAsksToRenegotiate) {
+    Provide(kPipeWireCamera);
+    ASSERT_TRUE(preview->StartCamera(kPipeWireCamera)) << preview->Failure().reason;
+    GstElement* pipeline = Graph()->Pipeline();
+    HeldFrame frame(pipeline);
+    ASSERT_TRUE(WaitFor([&] { return frame.Holding(); }));
+    gstplatform::PadPtr source(PadOf(pipeline, "pipewiresrc", "src"));
+    gstplatform::PadPtr renderer(PadOf(pipeline, "appsink", "sink"));
+    ASSERT_TRUE(source && renderer);
+
+    // The streaming thread, held, cannot act on a request meanwhile.
+    gst_pad_check_reconfigure(source.get());
+    gst_pad_push_event(renderer.get(), gst_event_new_reconfigure());
+    EXPECT_FALSE(gst_pad_needs_reconfigure(source.get()));
+    frame.Release();
+    EXPECT_TRUE(WaitFor([&] { return ShowsBars(Picture()); }));
+    EXPECT_TRUE(graphErrors.empty()) << preview->Failure().reason;
 }
 
 // A V4L2 camera that the desktop's session manager also offers through PipeWire: the node

@@ -129,6 +129,9 @@ void PipeWireCameras::State::Lost() {
         std::lock_guard lock(mutex);
         gone.swap(cameras);
     }
+    // The list changed only if it still held cameras: a daemon that shuts down often removes its
+    // nodes one by one before it hangs up.
+    if (gone.empty()) return;
     TellGone(gone);
     TellChanged();
 }

@@ -14,6 +14,19 @@ constexpr const char* kStreamProperties =
     "props, media.type=(string)Video, media.category=(string)Capture, "
     "media.role=(string)Camera";
 
+// pipewiresrc renegotiates by connecting a new PipeWire stream, and does so whenever a
+// RECONFIGURE event reaches it; one comes on every start, when the decoder links its output as
+// the first format is set. The capsfilter has fixed the format, so that changes nothing, and one
+// that meets the node's removal crashes or hangs: once PipeWire has dropped the stream,
+// pipewiresrc (0.3.65) connects the new one without disconnecting the old, and libpipewire's
+// listener list of the old node then leads into the new one's. Upstream of the capsfilter, on
+// whatever thread sends them, these events end here.
+GstPadProbeReturn DropReconfigure(GstPad*, GstPadProbeInfo* info, gpointer) {
+    return GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_RECONFIGURE
+               ? GST_PAD_PROBE_DROP
+               : GST_PAD_PROBE_OK;
+}
+
 // Any thread: the one that noticed the node go.
 void PostNodeGone(GstElement* source) {
     ErrorPtr error(g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND,
@@ -91,6 +104,8 @@ std::unique_ptr<CaptureSource> MakePipeWireSource(const std::string& cameraName,
                  streamProperties.get(), "always-copy", TRUE, nullptr);
     GstElement* filter = AddElement(bin.get(), "capsfilter");
     if (!gst_element_link(source, filter)) return nullptr;
+    gst_pad_add_probe(StaticPad(filter, "sink"), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+                      &DropReconfigure, nullptr, nullptr);
     STILLFRAME_TRACE("%s is reached through PipeWire (node %s)", cameraName.c_str(),
                      target.c_str());
     return std::make_unique<PipeWireSource>(cameraName, node, v4l2Node, std::move(bin), source,
