@@ -305,8 +305,7 @@ TEST_F(PipeWireCamera, KeepsItsStreamWhenTheGraphAsksToRenegotiate) {
     gstplatform::PadPtr renderer(PadOf(pipeline, "appsink", "sink"));
     ASSERT_TRUE(source && renderer);
 
-    // The streaming thread, held, cannot act on a request meanwhile.
-    gst_pad_check_reconfigure(source.get());
+    // The streaming thread, held, cannot act on a request meanwhile (nor on the start's).
     gst_pad_push_event(renderer.get(), gst_event_new_reconfigure());
     EXPECT_FALSE(gst_pad_needs_reconfigure(source.get()));
     frame.Release();

@@ -2,7 +2,7 @@
 // A real PipeWire for tests: a daemon and its session manager (WirePlumber, which links a
 // camera application's stream to its camera) started by the test, and camera nodes offered by
 // a second process through pipewiresink mode=provide. Every process is started and stopped by
-// its process id here.
+// its process id here, and dies with the test however it ends (see ChildProcess).
 //
 // All of it runs in a private runtime folder that this library makes the process's
 // XDG_RUNTIME_DIR before main(), in every program that uses anything of this header: PipeWire
