@@ -1,0 +1,142 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cmath>
+
+namespace app {
+namespace {
+
+CommandLine Invalid(const QString& text) {
+    CommandLine line;
+    line.action = CommandLine::Action::Invalid;
+    line.text = text;
+    return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine",
+        "Shows one camera's live picture, takes snapshots and saves them as JPEG "
+        "files. With --snap, saves a snapshot without a dialog: through the "
+        "running window when there is one, else from the remembered camera with "
+        "no window."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption snap(
+        QStringLiteral("snap"),
+        QCoreApplication::translate("CommandLine",
+                                    "Save a snapshot of the camera as a JPEG file and print its "
+                                    "path: to FILE, or under the next free name in the save "
+                                    "folder."));
+    const QCommandLineOption every(
+        QStringLiteral("every"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --snap: a series, one snapshot every SECONDS, each "
+                                    "under the next free name, until --count or Ctrl+C."),
+        QStringLiteral("SECONDS"));
+    const QCommandLineOption count(
+        QStringLiteral("count"),
+        QCoreApplication::translate("CommandLine", "With --every: stop after N snapshots."),
+        QStringLiteral("N"));
+    const QCommandLineOption camera(
+        QStringLiteral("camera"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --snap and no window: the camera NAME, as the add "
+                                    "dialog lists it, instead of the remembered one."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption list(
+        QStringLiteral("list"),
+        QCoreApplication::translate("CommandLine",
+                                    "Print the cameras, one per line, as the add dialog lists "
+                                    "them."));
+    parser.addOptions({snap, every, count, camera, list});
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("CommandLine", "With --snap: the JPEG file to write."),
+        QStringLiteral("[FILE]"));
+
+    if (!parser.parse(arguments)) return Invalid(parser.errorText());
+
+    CommandLine line;
+    if (parser.isSet(help)) {
+        line.action = CommandLine::Action::Help;
+        line.text = parser.helpText();
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.action = CommandLine::Action::Version;
+        line.text = QCoreApplication::applicationName() + QLatin1Char(' ') +
+                    QCoreApplication::applicationVersion() + QLatin1Char('\n');
+        return line;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    const bool snapping = parser.isSet(snap) || parser.isSet(every);
+    if (parser.isSet(list)) {
+        if (snapping || parser.isSet(camera) || parser.isSet(count) || !positional.isEmpty()) {
+            return Invalid(
+                QCoreApplication::translate("CommandLine", "--list takes no other option."));
+        }
+        line.action = CommandLine::Action::List;
+        return line;
+    }
+    if (!snapping) {
+        if (parser.isSet(camera) || parser.isSet(count)) {
+            return Invalid(QCoreApplication::translate(
+                "CommandLine", "--camera and --count go with --snap or --every."));
+        }
+        if (!positional.isEmpty()) {
+            return Invalid(QCoreApplication::translate("CommandLine", "Unexpected argument: %1")
+                               .arg(positional.front()));
+        }
+        return line;
+    }
+
+    line.action = CommandLine::Action::Snap;
+    if (positional.size() > 1) {
+        return Invalid(QCoreApplication::translate("CommandLine", "Unexpected argument: %1")
+                           .arg(positional.at(1)));
+    }
+    if (!positional.isEmpty()) line.file = positional.front();
+    line.camera = parser.value(camera);
+    if (parser.isSet(camera) && line.camera.trimmed().isEmpty()) {
+        return Invalid(QCoreApplication::translate("CommandLine", "--camera needs a name."));
+    }
+    if (parser.isSet(every)) {
+        bool ok = false;
+        const double seconds = parser.value(every).toDouble(&ok);
+        if (!ok || !std::isfinite(seconds) || seconds <= 0) {
+            return Invalid(
+                QCoreApplication::translate("CommandLine",
+                                            "--every needs a number of seconds above 0, not "
+                                            "\"%1\".")
+                    .arg(parser.value(every)));
+        }
+        if (!line.file.isEmpty()) {
+            return Invalid(QCoreApplication::translate(
+                "CommandLine", "A series takes no FILE: each snapshot gets the next free name."));
+        }
+        line.everySeconds = seconds;
+    }
+    if (parser.isSet(count)) {
+        if (!line.everySeconds) {
+            return Invalid(
+                QCoreApplication::translate("CommandLine", "--count goes with --every."));
+        }
+        bool ok = false;
+        const long n = parser.value(count).toLong(&ok);
+        if (!ok || n < 1) {
+            return Invalid(QCoreApplication::translate(
+                               "CommandLine", "--count needs a whole number above 0, not \"%1\".")
+                               .arg(parser.value(count)));
+        }
+        line.count = n;
+    }
+    return line;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+// What the user asked for on the command line: the window (the default), snapshots without a
+// dialog (`--snap [FILE]`, `--every SECONDS [--count N]`, `--camera NAME`), the list of cameras
+// (`--list`), or help and version. Parsing only; nothing is started here.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace app {
+
+struct CommandLine {
+    enum class Action {
+        Window,   // show the window (or bring the running one to the front)
+        Snap,     // save one snapshot, or a series with `every`
+        List,     // print the cameras, one per line
+        Help,     // print `text`
+        Version,  // print `text`
+        Invalid,  // print `text` on stderr and exit with an error
+    };
+    Action action = Action::Window;
+    QString file;    // Snap: the file to write; empty: the next free name in the save folder
+    QString camera;  // Snap: the camera as the add dialog names it; empty: the remembered one
+    std::optional<double> everySeconds;  // Snap: a series, one snapshot this often
+    std::optional<long> count;           // Snap with `everySeconds`: how many; none: until stopped
+    QString text;                        // Help, Version, Invalid: what to print
+};
+
+// `arguments` as QCoreApplication::arguments() gives them, the program's name first.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+}  // namespace app
