@@ -1,0 +1,99 @@
+#include "app/WindowBus.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+namespace app {
+namespace {
+
+// A snapshot waits for the picture to settle (at most a few seconds) and for the file to be
+// written; a window that has not answered by then is stuck.
+constexpr int kSnapReplyLimitMs = 20000;
+constexpr int kActivateReplyLimitMs = 5000;
+constexpr char kSnapFailedError[] = "io.github.stillframe.Stillframe.Error.SnapFailed";
+
+}  // namespace
+
+WindowBusService::WindowBusService(Handlers handlers, QDBusConnection bus)
+    : handlers_(std::move(handlers)), bus_(std::move(bus)) {}
+
+WindowBusService::~WindowBusService() {
+    if (!claimed_) return;
+    bus_.unregisterObject(QLatin1String(kWindowBusPath));
+    bus_.unregisterService(QLatin1String(kWindowBusName));
+}
+
+WindowBusService::Claim WindowBusService::ClaimName() {
+    if (!bus_.isConnected()) return Claim::NoBus;
+    QDBusConnectionInterface* const names = bus_.interface();
+    if (!names) return Claim::NoBus;
+    // Not queued: a second window waiting for the name would only fight for the camera.
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = names->registerService(
+        QLatin1String(kWindowBusName), QDBusConnectionInterface::DontQueueService,
+        QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) return Claim::NoBus;
+    if (reply.value() != QDBusConnectionInterface::ServiceRegistered) return Claim::Taken;
+    if (!bus_.registerObject(QLatin1String(kWindowBusPath), this,
+                             QDBusConnection::ExportAllSlots)) {
+        names->unregisterService(QLatin1String(kWindowBusName));
+        return Claim::NoBus;
+    }
+    claimed_ = true;
+    return Claim::Claimed;
+}
+
+void WindowBusService::Activate() {
+    if (handlers_.activate) handlers_.activate();
+}
+
+QString WindowBusService::Snap(const QString& file) {
+    const BusSnapshot snapshot =
+        handlers_.snap ? handlers_.snap(file) : BusSnapshot{false, QStringLiteral("No window.")};
+    if (!snapshot.written && calledFromDBus()) {
+        sendErrorReply(QLatin1String(kSnapFailedError), snapshot.pathOrReason);
+        return {};
+    }
+    return snapshot.pathOrReason;
+}
+
+WindowBusClient::WindowBusClient(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+bool WindowBusClient::WindowRuns() const {
+    if (!bus_.isConnected() || !bus_.interface()) return false;
+    const QDBusReply<bool> reply =
+        bus_.interface()->isServiceRegistered(QLatin1String(kWindowBusName));
+    return reply.isValid() && reply.value();
+}
+
+bool WindowBusClient::Activate() const {
+    if (!WindowRuns()) return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(kWindowBusName), QLatin1String(kWindowBusPath),
+        QLatin1String(kWindowBusInterface), QStringLiteral("Activate"));
+    return bus_.call(call, QDBus::Block, kActivateReplyLimitMs).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
+std::optional<BusSnapshot> WindowBusClient::Snap(const QString& absoluteFile) const {
+    if (!WindowRuns()) return std::nullopt;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QLatin1String(kWindowBusName), QLatin1String(kWindowBusPath),
+                                       QLatin1String(kWindowBusInterface), QStringLiteral("Snap"));
+    call << absoluteFile;
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, kSnapReplyLimitMs);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        return BusSnapshot{true, reply.arguments().front().toString()};
+    }
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() == QLatin1String(kSnapFailedError)) {
+        return BusSnapshot{false, reply.errorMessage()};
+    }
+    // The window went away or did not answer in time.
+    return BusSnapshot{false, reply.errorMessage().isEmpty()
+                                  ? QStringLiteral("The Stillframe window did not answer.")
+                                  : reply.errorMessage()};
+}
+
+}  // namespace app
