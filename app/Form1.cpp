@@ -129,6 +129,16 @@ void Form1::Form_Load() {
         ReportCameraFailure(dspPreview->Error);
 }
 
+void Form1::BringToFront() {
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
 void Form1::closeEvent(QCloseEvent* event) {
     toolkit::GuardHandler([this] { Form_Unload(); });
     event->accept();

@@ -19,6 +19,7 @@
 #include "app/QtCameraMenu.h"
 #include "app/ReturningCamera.h"
 #include "app/SettingsFile.h"
+#include "app/WindowBus.h"
 #include "platform/helper/Helper.h"
 #include "platform/ole/Ole.h"
 #include "platform/quartz/QuartzTypeLib.h"
@@ -47,6 +48,13 @@ public:
     const std::string& SaveFileTitle() const { return saveFileTitle_; }
 
     app::QtCameraMenu& Menu() { return *menu_; }
+
+    // `stillframe --snap` asked the running window: Snap+Save without the dialog, to `file` (an
+    // absolute path) or the next free name in the save folder. Returns the path written, or
+    // why nothing was, in one line.
+    app::BusSnapshot SnapForCommand(const QString& file);
+    // A second start of the program asked for this window: shown, raised and given the focus.
+    void BringToFront();
     // The add dialog once it has been shown; nullptr before.
     Form2* AddDialog() const { return form2_; }
 
@@ -101,8 +109,9 @@ private:
     void cmdSnapSave_Click();
     // Runs `takeSnapshot` under the hourglass with the snapshot buttons disabled.
     void WhileSnapping(const std::function<void()>& takeSnapshot);
-    // The current frame drawn over the pane and written to `target` as a JPEG.
-    void SnapAndSave(const std::string& target);
+    // The current frame drawn over the pane and written to `target` as a JPEG; empty when it
+    // was written, else the message that says why not.
+    std::string SnapAndSave(const std::string& target);
     void dspPreview_AspectChanged(double AspectRatio);
     void DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture);
 

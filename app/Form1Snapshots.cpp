@@ -71,15 +71,37 @@ void Form1::cmdSnapSave_Click() {
     // The frame taken is the one current now that the dialog has closed. With no camera
     // running then (it failed while the dialog was open, or no camera ran) there is none, and
     // the user is told that nothing was saved, as Snap tells it.
-    WhileSnapping([&] { SnapAndSave(target); });
+    WhileSnapping([&] {
+        const std::string failure = SnapAndSave(target);
+        if (!failure.empty()) ShowMessage(failure, false);
+    });
 }
 
-void Form1::SnapAndSave(const std::string& target) {
-    auto picture = dspPreview->Snap();
-    if (!picture) {
-        ShowMessage(app::messages::SnapSaveFailed(dspPreview->Error), false);
-        return;
+app::BusSnapshot Form1::SnapForCommand(const QString& file) {
+    // A command that arrives while a snapshot is being taken (its wait lets events through)
+    // does not start a second one over it.
+    if (snapping_) {
+        return {false, QStringLiteral("The Stillframe window is taking a snapshot; try again.")};
     }
+    if (!dspPreview->HasGraph()) {
+        return {false, QStringLiteral("No camera is running in the Stillframe window.")};
+    }
+    const std::string target =
+        file.isEmpty() ? (std::filesystem::path(saveFolder_) /
+                          app::OfferedFileTitle(saveFolder_, saveFileTitle_, kDefaultExt))
+                             .string()
+                       : file.toStdString();
+    std::string failure;
+    WhileSnapping([&] { failure = SnapAndSave(target); });
+    if (failure.empty()) return {true, QString::fromStdString(target)};
+    // One line for the terminal that asked.
+    return {false,
+            QString::fromStdString(failure).replace(QLatin1String("\r\n\r\n"), QLatin1String(" "))};
+}
+
+std::string Form1::SnapAndSave(const std::string& target) {
+    auto picture = dspPreview->Snap();
+    if (!picture) return app::messages::SnapSaveFailed(dspPreview->Error);
     bool written = false;
     // The pane's copy is scaled while the file is encoded.
     if (!picSnapshot->DrawPictureAlongside(*picture, [&] {
@@ -87,7 +109,7 @@ void Form1::SnapAndSave(const std::string& target) {
                 GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target, 0, 0);
         }))
         throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
-    if (!written) ShowMessage(app::messages::JpegNotWritten(target), false);
+    return written ? std::string() : app::messages::JpegNotWritten(target);
 }
 
 void Form1::dspPreview_AspectChanged(double) {

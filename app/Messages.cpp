@@ -70,6 +70,10 @@ std::string SelectedCameraFailed(const std::string& caption, std::int32_t code,
                      code, failure);
 }
 
+std::string FailureCauseInPlainWords(const QuartzTypeLib::GraphFailure& failure) {
+    return CauseInPlainWords(failure);
+}
+
 std::string SnapFailed(std::int32_t code) {
     return std::string("Snap failed.") + kBreak + "Error " + std::to_string(code);
 }

@@ -1,0 +1,222 @@
+#include "app/CommandSnapshots.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+
+#include "app/FreeName.h"
+#include "app/Messages.h"
+#include "app/SettingsFile.h"
+#include "export/GPP2J.h"
+#include "platform/helper/Helper.h"
+#include "platform/toolkit/Toolkit.h"
+#include "preview/DSPreview.h"
+
+namespace app {
+namespace {
+
+constexpr std::int32_t kJpegQuality = 70;
+constexpr const char* kOfferedTitle = "capture.jpg";
+
+std::filesystem::path ConfigurationFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config) return std::filesystem::path(config) / "stillframe";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : "") / ".config" / "stillframe";
+}
+
+// The next free name for a snapshot in the save folder (the desktop's Pictures folder).
+std::filesystem::path NextFreeTarget() {
+    const std::filesystem::path folder = toolkit::CurrentToolkit().PicturesFolder();
+    return folder / OfferedFileTitle(folder.string(), kOfferedTitle, ".jpg");
+}
+
+// SIGINT and SIGTERM end a series between two snapshots: the handler only writes a byte, which
+// the event loop reads once the snapshot in hand is written.
+int stopSignalFds[2] = {-1, -1};
+
+void OnStopSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopSignalFds[1], &byte, 1);
+}
+
+class StopSignals {
+public:
+    StopSignals() {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, stopSignalFds) != 0) return;
+        struct sigaction action = {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGINT, &action, &previousInt_);
+        ::sigaction(SIGTERM, &action, &previousTerm_);
+        notifier_ = std::make_unique<QSocketNotifier>(stopSignalFds[0], QSocketNotifier::Read);
+    }
+    ~StopSignals() {
+        if (!notifier_) return;
+        ::sigaction(SIGINT, &previousInt_, nullptr);
+        ::sigaction(SIGTERM, &previousTerm_, nullptr);
+        notifier_.reset();
+        ::close(stopSignalFds[0]);
+        ::close(stopSignalFds[1]);
+        stopSignalFds[0] = stopSignalFds[1] = -1;
+    }
+    QSocketNotifier* Notifier() const { return notifier_.get(); }
+
+private:
+    struct sigaction previousInt_ = {};
+    struct sigaction previousTerm_ = {};
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+// One unseen preview of the chosen camera, and the snapshots written from it.
+class UnseenCamera {
+public:
+    UnseenCamera(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    bool Start(const std::string& name) {
+        name_ = name;
+        if (preview_.StartCamera(name)) return true;
+        err_ << "stillframe: the camera \"" << name << "\" did not start (error " << preview_.Error
+             << ")";
+        const std::string cause = messages::FailureCauseInPlainWords(preview_.Failure());
+        if (!cause.empty()) err_ << ": " << cause;
+        err_ << '\n';
+        return false;
+    }
+
+    bool SnapTo(const std::filesystem::path& target) {
+        const std::shared_ptr<ole::IPictureDisp> picture = preview_.Snap();
+        if (!picture) {
+            err_ << "stillframe: no snapshot of \"" << name_ << "\" (error " << preview_.Error
+                 << ")";
+            const std::string cause = messages::FailureCauseInPlainWords(preview_.Failure());
+            if (!cause.empty()) err_ << ": " << cause;
+            err_ << '\n';
+            return false;
+        }
+        if (!GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target.string(), 0,
+                                                       0)) {
+            err_ << "stillframe: " << target.string() << " could not be written\n";
+            return false;
+        }
+        out_ << target.string() << std::endl;
+        return true;
+    }
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+    std::string name_;
+    DSPreview preview_;
+};
+
+int RunSeries(UnseenCamera& camera, const CommandLine& line) {
+    StopSignals stop;
+    int status = kCommandDone;
+    long taken = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QEventLoop loop;
+    const auto takeOne = [&] {
+        if (!camera.SnapTo(NextFreeTarget())) {
+            status = kCommandFailed;
+            loop.quit();
+            return;
+        }
+        if (line.count && ++taken >= *line.count) loop.quit();
+    };
+    QObject::connect(&timer, &QTimer::timeout, &loop, takeOne);
+    if (stop.Notifier()) {
+        QObject::connect(stop.Notifier(), &QSocketNotifier::activated, &loop, [&] { loop.quit(); });
+    }
+    takeOne();
+    if (line.count && taken >= *line.count) return status;
+    if (status != kCommandDone) return status;
+    timer.start(static_cast<int>(std::clamp(*line.everySeconds * 1000.0, 1.0, 2147483647.0)));
+    loop.exec();
+    return status;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsFileForCommands() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error) / kSettingsFileName;
+    if (!error && std::filesystem::exists(here, error)) return here;
+    return ConfigurationFolder() / kSettingsFileName;
+}
+
+std::optional<std::string> RememberedCamera(const std::filesystem::path& settingsFile,
+                                            std::string& problem) {
+    std::ifstream file(settingsFile, std::ios::binary);
+    if (!file) {
+        problem = "no camera is remembered: " + settingsFile.string() + " cannot be read";
+        return std::nullopt;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    const SettingsContent content = ParseSettings(bytes);
+    const std::int16_t index = content.currentCamera.value_or(-1);
+    if (index >= 0 && static_cast<std::size_t>(index) < content.names.size()) {
+        return content.names[static_cast<std::size_t>(index)];
+    }
+    problem = "no camera is remembered as running in " + settingsFile.string();
+    if (!content.problem.empty()) problem += " (" + content.problem + ")";
+    return std::nullopt;
+}
+
+std::vector<std::string> CamerasAsListed() {
+    std::vector<std::string> names;
+    const auto collection =
+        Helper::CreateDeviceEnumerator()->EnumerateCategory(Helper::kVideoInputDeviceCategory);
+    if (!collection) return names;
+    for (const auto& item : collection->Items()) {
+        if (item) names.push_back(item->DeviceName());
+    }
+    return names;
+}
+
+int ListCameras(std::ostream& out) {
+    for (const std::string& name : CamerasAsListed()) out << name << '\n';
+    out.flush();
+    return kCommandDone;
+}
+
+int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    std::string name = line.camera.toStdString();
+    if (name.empty()) {
+        std::string problem;
+        const std::optional<std::string> remembered =
+            RememberedCamera(SettingsFileForCommands(), problem);
+        if (!remembered) {
+            err << "stillframe: " << problem << "; name one with --camera (see --list)\n";
+            return kCommandFailed;
+        }
+        name = *remembered;
+    }
+    const std::vector<std::string> listed = CamerasAsListed();
+    if (std::find(listed.begin(), listed.end(), name) == listed.end()) {
+        err << "stillframe: no such camera: \"" << name << "\" (see --list)\n";
+        return kCommandFailed;
+    }
+
+    UnseenCamera camera(out, err);
+    if (!camera.Start(name)) return kCommandFailed;
+    if (line.everySeconds) return RunSeries(camera, line);
+    const std::filesystem::path target =
+        line.file.isEmpty() ? NextFreeTarget() : std::filesystem::absolute(line.file.toStdString());
+    return camera.SnapTo(target) ? kCommandDone : kCommandFailed;
+}
+
+}  // namespace app
