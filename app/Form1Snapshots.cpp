@@ -1,4 +1,5 @@
 // The snapshot buttons and the snapshot pane's height.
+#include <chrono>
 #include <filesystem>
 
 #include "app/Form1.h"
@@ -9,6 +10,7 @@
 #include "export/GPP2J.h"
 #include "platform/dialogs/CommDlg.h"
 #include "platform/qt/WindowHandles.h"
+#include "platform/toolkit/Logging.h"
 #include "preview/DSPreview.h"
 
 namespace {
@@ -19,6 +21,7 @@ constexpr std::int32_t kSaveDialogFlags = dialogs::OFN_OVERWRITEPROMPT |
                                           dialogs::OFN_PATHMUSTEXIST | dialogs::OFN_SHAREAWARE |
                                           dialogs::OFN_EXPLORER | dialogs::OFN_LONGNAMES;
 static_assert(kSaveDialogFlags == 2639874);
+constexpr logging::Logger kCommandLog{logging::Area::Ui, "command"};
 // The toolkit's number for a picture it cannot draw.
 constexpr std::int32_t kInvalidPicture = 481;
 
@@ -92,8 +95,16 @@ app::BusSnapshot Form1::SnapForCommand(const QString& file) {
                              .string()
                        : file.toStdString();
     std::string failure;
+    const auto began = std::chrono::steady_clock::now();
     WhileSnapping([&] { failure = SnapAndSave(target); });
-    if (failure.empty()) return {true, QString::fromStdString(target)};
+    if (failure.empty()) {
+        // The window's own share of a command's time, for whoever measures the command.
+        kCommandLog.Debug(
+            "snapshot for a command written to %s in %.2f ms", target.c_str(),
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+                .count());
+        return {true, QString::fromStdString(target)};
+    }
     // One line for the terminal that asked.
     return {false,
             QString::fromStdString(failure).replace(QLatin1String("\r\n\r\n"), QLatin1String(" "))};

@@ -70,6 +70,27 @@ int RunSnapCommand(const app::CommandLine& line) {
     return app::SnapWithoutWindow(line, std::cout, std::cerr);
 }
 
+int RunCommand(const app::CommandLine& line) {
+    switch (line.action) {
+        case app::CommandLine::Action::Help:
+        case app::CommandLine::Action::Version:
+            std::cout << line.text.toStdString();
+            return app::kCommandDone;
+        case app::CommandLine::Action::Invalid:
+            std::cerr << "stillframe: " << line.text.toStdString() << '\n'
+                      << "Try 'stillframe --help' for more information.\n";
+            return app::kCommandMisused;
+        case app::CommandLine::Action::List:
+            InstallPlatform();
+            return app::ListCameras(std::cout);
+        case app::CommandLine::Action::Snap:
+            return RunSnapCommand(line);
+        case app::CommandLine::Action::Window:
+            break;
+    }
+    return app::kCommandDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,22 +108,14 @@ int main(int argc, char** argv) {
     application.setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
 
     const app::CommandLine line = app::ParseCommandLine(application.arguments());
-    switch (line.action) {
-        case app::CommandLine::Action::Help:
-        case app::CommandLine::Action::Version:
-            std::cout << line.text.toStdString();
-            return app::kCommandDone;
-        case app::CommandLine::Action::Invalid:
-            std::cerr << "stillframe: " << line.text.toStdString() << '\n'
-                      << "Try 'stillframe --help' for more information.\n";
-            return app::kCommandMisused;
-        case app::CommandLine::Action::List:
-            InstallPlatform();
-            return app::ListCameras(std::cout);
-        case app::CommandLine::Action::Snap:
-            return RunSnapCommand(line);
-        case app::CommandLine::Action::Window:
-            break;
+    if (line.action != app::CommandLine::Action::Window) {
+        const int status = RunCommand(line);
+        // The camera is stopped and every file is written and closed by now. Qt's own teardown
+        // would start the font system only to close it again, a quarter of a second that a
+        // script calling the command waits for.
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(status);
     }
 
     // One window per session: a second start brings the first to the front, since a second

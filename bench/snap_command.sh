@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# `stillframe --snap` from a terminal, on a fake USB camera (YUYV 640x480, 30 fps) under the real
+# v4l2src:
+#  1. with no window, from process start to the file written and the process ended, against
+#     Debian's fswebcam on the same kind of fake camera (`fswebcam -r 640x480 --no-banner`, which
+#     takes the first frame as it comes), taking turns ROUNDS times (default 10); prints the
+#     medians and their ratio;
+#  2. with the window running, the command from start to end against the window's own Snap+Save
+#     work for it (from the window's debug log), ROUNDS times; prints the medians and the ratio.
+# Usage: bench/snap_command.sh [ROUNDS] [BUILD_DIR]
+set -euo pipefail
+rounds="${1:-10}"
+build="$(realpath "${2:-build}")"
+cd "$(dirname "$0")/.."
+app="$build/app/stillframe"
+fake="$build/tests/fakecam/libfakecam.so"
+for tool in Xvfb fswebcam dbus-daemon dbus-send; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 2; }
+done
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export FAKECAM_DIR="$work/cams" FAKECAM_HIDE_REAL_CAMERAS=1
+export GST_PLUGIN_PATH="$build/tests/fakecam/gst-plugins"
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$FAKECAM_DIR" "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+printf 'card=USB Camera\nformats=YUYV:640x480@30\n' >"$FAKECAM_DIR/cam.conf"
+ln -s /dev/null "$FAKECAM_DIR/cam"
+printf '#FALSE#\r\n0\r\n"USB Camera"\r\n' >"$work/Settings.txt"
+cd "$work"
+
+# Milliseconds a command takes, start to end; fails when it fails.
+elapsed_ms() {
+  local start end
+  start="$(date +%s%N)"
+  LD_PRELOAD="$fake" "$@" >/dev/null 2>"$work/last.err" || { cat "$work/last.err" >&2; return 1; }
+  end="$(date +%s%N)"
+  echo $(((end - start) / 1000))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# 1. No window.
+: >"$work/ours" && : >"$work/fswebcam"
+elapsed_ms "$app" --snap warm.jpg >/dev/null
+for ((i = 0; i < rounds; i++)); do
+  elapsed_ms "$app" --snap "ours$i.jpg" >>"$work/ours"
+  elapsed_ms fswebcam -q -d "$FAKECAM_DIR/cam" -r 640x480 --no-banner "fswebcam$i.jpg" >>"$work/fswebcam"
+done
+ours="$(median <"$work/ours")" theirs="$(median <"$work/fswebcam")"
+echo "--snap without a window: median $((ours / 1000)) ms; fswebcam: $((theirs / 1000)) ms;" \
+  "ratio $(ratio "$ours" "$theirs")"
+
+# 2. With the window running, on a virtual X server and a session bus of this script's own.
+display=":$((200 + RANDOM % 300))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+pids+=($!)
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+window_up() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:io.github.stillframe.Stillframe 2>/dev/null |
+    grep -q 'boolean true'
+}
+for ((i = 0; i < 100; i++)); do [ -S "$work/bus" ] && break; sleep 0.05; done
+QT_LOGGING_RULES="stillframe.ui.debug=true" LD_PRELOAD="$fake" "$app" >"$work/window.log" 2>&1 &
+pids+=($!)
+for ((i = 0; i < 200; i++)); do window_up && break; sleep 0.05; done
+window_up || { cat "$work/window.log" >&2; echo "the window did not start" >&2; exit 1; }
+# The camera runs once a command's snapshot succeeds.
+for ((i = 0; i < 100; i++)); do "$app" --snap warm2.jpg >/dev/null 2>&1 && break; sleep 0.1; done
+: >"$work/command"
+for ((i = 0; i < rounds; i++)); do
+  elapsed_ms "$app" --snap "window$i.jpg" >>"$work/command"
+done
+grep -o 'written to .*window[0-9]*\.jpg in [0-9.]* ms' "$work/window.log" |
+  awk '{ print int($(NF - 1) * 1000) }' >"$work/window"
+[ "$(wc -l <"$work/window")" -eq "$rounds" ] || { echo "the window logged no timings" >&2; exit 1; }
+command="$(median <"$work/command")" window="$(median <"$work/window")"
+echo "--snap with the window: median $((command / 1000)) ms; the window's own Snap+Save:" \
+  "$((window / 1000)) ms; ratio $(ratio "$command" "$window")"
