@@ -50,6 +50,19 @@ protected:
         return query.flags;
     }
 
+    // The items QUERYMENU answers among the first four, by index.
+    std::map<unsigned, std::string> MenuItems(std::uint32_t id) {
+        std::map<unsigned, std::string> items;
+        for (unsigned index = 0; index < 4; ++index) {
+            v4l2_querymenu item{};
+            item.id = id;
+            item.index = index;
+            if (::ioctl(fd_, VIDIOC_QUERYMENU, &item) == 0)
+                items[index] = reinterpret_cast<const char*>(item.name);
+        }
+        return items;
+    }
+
     std::string node_;
     int fd_ = -1;
 };
@@ -88,29 +101,13 @@ TEST_F(Controls, EnumerateInIdOrderWithTheirRanges) {
 }
 
 TEST_F(Controls, MenusListOnlyTheSupportedModes) {
-    std::map<unsigned, std::string> items;
-    for (unsigned index = 0; index < 4; ++index) {
-        v4l2_querymenu item{};
-        item.id = V4L2_CID_EXPOSURE_AUTO;
-        item.index = index;
-        if (::ioctl(fd_, VIDIOC_QUERYMENU, &item) == 0)
-            items[index] = reinterpret_cast<const char*>(item.name);
-    }
     std::map<unsigned, std::string> expected = {{1, "Manual Mode"}, {3, "Aperture Priority Mode"}};
-    EXPECT_EQ(items, expected);
+    EXPECT_EQ(MenuItems(V4L2_CID_EXPOSURE_AUTO), expected);
     EXPECT_EQ(Set(V4L2_CID_EXPOSURE_AUTO, 0), EINVAL) << "auto mode is not offered";
 }
 
 TEST_F(Controls, ThePowerLineFrequencyIsAMenuUnlessTheCameraHasNone) {
-    std::map<unsigned, std::string> items;
-    for (unsigned index = 0; index < 4; ++index) {
-        v4l2_querymenu item{};
-        item.id = V4L2_CID_POWER_LINE_FREQUENCY;
-        item.index = index;
-        if (::ioctl(fd_, VIDIOC_QUERYMENU, &item) == 0)
-            items[index] = reinterpret_cast<const char*>(item.name);
-    }
-    EXPECT_EQ(items,
+    EXPECT_EQ(MenuItems(V4L2_CID_POWER_LINE_FREQUENCY),
               (std::map<unsigned, std::string>{{0, "Disabled"}, {1, "50 Hz"}, {2, "60 Hz"}}));
     EXPECT_EQ(Get(V4L2_CID_POWER_LINE_FREQUENCY), V4L2_CID_POWER_LINE_FREQUENCY_50HZ);
     EXPECT_EQ(Set(V4L2_CID_POWER_LINE_FREQUENCY, V4L2_CID_POWER_LINE_FREQUENCY_60HZ), 0);
