@@ -75,8 +75,6 @@ void Form1::cmdSnapSave_Click() {
 }
 
 void Form1::SnapAndSave(const std::string& target) {
-    GPP2J::PictureFacts facts;  // taken now
-    if (currentCamera_ >= 0) facts.camera = menu_->CameraCaption(currentCamera_);
     auto picture = dspPreview->Snap();
     if (!picture) {
         ShowMessage(app::messages::SnapSaveFailed(dspPreview->Error), false);
@@ -85,8 +83,10 @@ void Form1::SnapAndSave(const std::string& target) {
     bool written = false;
     // The pane's copy is scaled while the file is encoded.
     if (!picSnapshot->DrawPictureAlongside(*picture, [&] {
-            written = GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target, 0, 0,
-                                                                facts);
+            // The file names the camera as the list does; it was taken just now.
+            written = GPP2J::SharedWriter().JpegSaveFromPicture(
+                picture, kJpegQuality, target, 0, 0,
+                {currentCamera_ >= 0 ? menu_->CameraCaption(currentCamera_) : ""});
         }))
         throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
     if (!written) ShowMessage(app::messages::JpegNotWritten(target), false);
