@@ -116,8 +116,10 @@ std::string Form1::SnapAndSave(const std::string& target) {
     bool written = false;
     // The pane's copy is scaled while the file is encoded.
     if (!picSnapshot->DrawPictureAlongside(*picture, [&] {
-            written =
-                GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target, 0, 0);
+            // The file names the camera as the list does; it was taken just now.
+            written = GPP2J::SharedWriter().JpegSaveFromPicture(
+                picture, kJpegQuality, target, 0, 0,
+                {currentCamera_ >= 0 ? menu_->CameraCaption(currentCamera_) : ""});
         }))
         throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
     return written ? std::string() : app::messages::JpegNotWritten(target);

@@ -1,5 +1,6 @@
 #include "app/Messages.h"
 
+#include "camera/CameraHolders.h"
 #include "preview/DSPreview.h"
 
 namespace app::messages {
@@ -10,12 +11,20 @@ constexpr const char* kBreak = "\r\n\r\n";
 
 using QuartzTypeLib::FailureCause;
 
+// A busy camera's line, and the programs found holding it on a last line of their own.
+std::string WithHolders(std::string line, const std::vector<camera::CameraHolder>& holders) {
+    const std::string named = camera::InUseByLine(holders);
+    return named.empty() ? line : line + kBreak + named;
+}
+
 // What the user can do about a failed camera, in plain words; empty when nothing is known.
 std::string CauseInPlainWords(const QuartzTypeLib::GraphFailure& failure) {
     switch (failure.cause) {
         case FailureCause::Busy:
-            return "The camera is in use by another program (a video call, a browser tab, another "
-                   "camera program). Close that program, then start the camera again.";
+            return WithHolders(
+                "The camera is in use by another program (a video call, a browser tab, another "
+                "camera program). Close that program, then start the camera again.",
+                failure.holders);
         case FailureCause::NotConnected:
             return "The camera is not connected: it was unplugged or switched off.";
         case FailureCause::NoPermission:

@@ -1,5 +1,6 @@
 #include "export/GPP2J.h"
 
+#include <ctime>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -27,6 +28,36 @@ struct BitmapDisposer {
 };
 using OwnedBitmap = std::unique_ptr<gdiplus::GpBitmap, BitmapDisposer>;
 
+// EXIF's form of a time: "YYYY:MM:DD HH:MM:SS", local time.
+std::string ExifTime(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    char text[20] = "";
+    if (localtime_r(&seconds, &local))
+        std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
+    return text;
+}
+
+// The tags every saved file carries, in the encoder's property items.
+gdiplus::Status SetTags(gdiplus::GpBitmap* bitmap, const GPP2J::PictureFacts& facts) {
+    const std::string taken = ExifTime(facts.taken);
+    const std::pair<gdiplus::PROPID, std::string> tags[] = {
+        {gdiplus::PropertyTagSoftwareUsed, "Stillframe " STILLFRAME_VERSION},
+        {gdiplus::PropertyTagDateTime, taken},
+        {gdiplus::PropertyTagExifDTOrig, taken},
+        {gdiplus::PropertyTagEquipModel, facts.camera},
+    };
+    for (const auto& [id, text] : tags) {
+        if (text.empty()) continue;
+        gdiplus::PropertyItem item{id, static_cast<std::uint32_t>(text.size() + 1),
+                                   gdiplus::PropertyTagTypeASCII, const_cast<char*>(text.c_str())};
+        if (gdiplus::Status status = gdiplus::GdipSetPropertyItem(bitmap, &item);
+            status != gdiplus::Ok)
+            return status;
+    }
+    return gdiplus::Ok;
+}
+
 }  // namespace
 
 GPP2J::GPP2J() {
@@ -44,7 +75,7 @@ GPP2J::~GPP2J() {
 
 bool GPP2J::JpegSaveFromPicture(const std::shared_ptr<ole::IPictureDisp>& picture,
                                 std::int32_t Quality, const std::string& FileName, float xdpi,
-                                float ydpi) {
+                                float ydpi, const PictureFacts& facts) {
     if (!Started || !picture) {
         kLog.Warning("%s is not saved: %s", FileName.c_str(),
                      Started ? "there is no picture" : "GDI+ did not start");
@@ -67,6 +98,8 @@ bool GPP2J::JpegSaveFromPicture(const std::shared_ptr<ole::IPictureDisp>& pictur
         if (xdpi != 0 &&
             (status = gdiplus::GdipBitmapSetResolution(bitmap.get(), xdpi, ydpi)) != gdiplus::Ok)
             return failed("GdipBitmapSetResolution", status);
+        if ((status = SetTags(bitmap.get(), facts)) != gdiplus::Ok)
+            return failed("GdipSetPropertyItem", status);
 
         std::int32_t quality = Quality;
         gdiplus::EncoderParameters parameters{};

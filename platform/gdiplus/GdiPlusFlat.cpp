@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/DibRows.h"
+#include "platform/gdiplus/ExifBlock.h"
 #include "platform/gdiplus/InjectedFailures.h"
 #include "platform/gdiplus/JpegEncode.h"
 #include "platform/toolkit/Logging.h"
@@ -34,6 +36,7 @@ public:
     explicit DibBitmap(std::shared_ptr<const gdi::DibSectionInfo> dib) : dib(std::move(dib)) {}
     std::shared_ptr<const gdi::DibSectionInfo> dib;
     std::optional<std::uint16_t> xDensity, yDensity;
+    std::map<PROPID, std::string> textItems;  // ASCII property items, without their NUL
 };
 
 struct Library {
@@ -150,6 +153,15 @@ Status Save(const DibBitmap& bitmap, const std::string& path, int quality) {
     }
     job.rowsAt = &RowReader::RowsAt;
     job.context = &reader;
+    const std::vector<std::uint8_t> exif = ExifBlock(bitmap.textItems);
+    if (exif.size() > kMaxExifBlock) {
+        kLog.Warning("%s: the EXIF tags take %zu bytes, more than a JPEG marker holds",
+                     path.c_str(), exif.size());
+        return InvalidParameter;
+    }
+    if (!bitmap.textItems.empty() && exif.empty()) return OutOfMemory;
+    job.exif = exif.data();
+    job.exifLength = exif.size();
 
     // The status says little; the log keeps the cause: errno's text, or libjpeg's own message.
     toolkit::ReplacingFile file;
@@ -228,6 +240,32 @@ Status GdipSaveImageToFile(GpImage* image, const char16_t* filename, const ole::
     } catch (const std::bad_alloc&) {
         return OutOfMemory;
     }
+}
+
+Status GdipSetPropertyItem(GpImage* image, const PropertyItem* item) {
+    if (!Started()) return GdiplusNotInitialized;
+    DibBitmap* live = Live(image);
+    if (!live || !item || (item->length && !item->value)) return InvalidParameter;
+    switch (item->id) {
+        case PropertyTagEquipModel:
+        case PropertyTagSoftwareUsed:
+        case PropertyTagDateTime:
+        case PropertyTagExifDTOrig:
+            break;
+        default:
+            return NotImplemented;
+    }
+    if (item->type != PropertyTagTypeASCII) return NotImplemented;
+    std::string text = item->length
+                           ? std::string(static_cast<const char*>(item->value), item->length)
+                           : std::string();
+    text.resize(std::strlen(text.c_str()));  // up to the first NUL
+    try {
+        live->textItems[item->id] = std::move(text);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory;
+    }
+    return Ok;
 }
 
 Status GdipDisposeImage(GpImage* image) {

@@ -73,6 +73,21 @@ struct EncoderParameters {
 extern const ole::GUID JpegEncoderClsid;
 extern const ole::GUID EncoderQuality;
 
+// A property item of an image: one metadata tag and its value, as the encoder writes it (EXIF
+// in a JPEG). `length` counts the value's bytes, an ASCII value's terminating NUL included.
+using PROPID = std::uint32_t;
+struct PropertyItem {
+    PROPID id;
+    std::uint32_t length;
+    std::uint16_t type;
+    void* value;
+};
+constexpr std::uint16_t PropertyTagTypeASCII = 2;
+constexpr PROPID PropertyTagEquipModel = 0x0110;    // the camera's model name
+constexpr PROPID PropertyTagSoftwareUsed = 0x0131;  // the program that made the file
+constexpr PROPID PropertyTagDateTime = 0x0132;      // "YYYY:MM:DD HH:MM:SS", local time
+constexpr PROPID PropertyTagExifDTOrig = 0x9003;    // when the picture was taken, as above
+
 // `output` must be null (no background-thread hooks here).
 Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output);
 void GdiplusShutdown(ULONG_PTR token);
@@ -90,6 +105,10 @@ Status GdipBitmapSetResolution(GpBitmap* bitmap, float xdpi, float ydpi);
 // failed save leaves no partial file and any earlier file untouched.
 Status GdipSaveImageToFile(GpImage* image, const char16_t* filename, const ole::GUID* clsidEncoder,
                            const EncoderParameters* encoderParams);
+// Sets an image's property item, replacing one with the same id; a JPEG save writes the items
+// as EXIF (an image without any gets none). Only ASCII items of the four tags above are
+// understood (others: NotImplemented); the value is copied.
+Status GdipSetPropertyItem(GpImage* image, const PropertyItem* item);
 Status GdipDisposeImage(GpImage* image);
 
 }  // namespace gdiplus

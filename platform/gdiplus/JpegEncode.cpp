@@ -53,6 +53,8 @@ bool EncodeJpeg(const JpegJob& job, std::FILE* file, char (&error)[200]) noexcep
         info.Y_density = job.yDensity;
     }
     jpeg_start_compress(&info, TRUE);
+    if (job.exifLength)
+        jpeg_write_marker(&info, JPEG_APP0 + 1, job.exif, static_cast<unsigned>(job.exifLength));
     JSAMPROW rows[kJpegBatch];
     while (info.next_scanline < info.image_height) {
         JDIMENSION count = info.image_height - info.next_scanline;

@@ -3,6 +3,7 @@
 // by longjmp, so the encoder is one function that owns no C++ object and calls nothing that does
 // while libjpeg may jump; rows reach it through a callback that runs between libjpeg calls.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -18,6 +19,10 @@ struct JpegJob {
     bool hasDensity = false;     // false: the library's default JFIF density (1:1, no unit)
     std::uint16_t xDensity = 0;  // dots per inch
     std::uint16_t yDensity = 0;
+    // An EXIF block (ExifBlock.h) written as an APP1 marker right after the JFIF header; none
+    // when `exifLength` is 0. At most kMaxExifBlock bytes.
+    const std::uint8_t* exif = nullptr;
+    std::size_t exifLength = 0;
     // Points rows[0..count) at image rows first..first+count-1, counted from the top. Must not
     // throw; `count` is at most kJpegBatch.
     void (*rowsAt)(void* context, std::uint32_t first, std::uint32_t count,

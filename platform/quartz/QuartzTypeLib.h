@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/CameraHolders.h"
 #include "camera/FailureCause.h"
 #include "platform/toolkit/HResult.h"
 #include "platform/toolkit/PlatformError.h"
@@ -120,6 +121,8 @@ using FailureCause = camera::FailureCause;
 struct GraphFailure {
     FailureCause cause = FailureCause::Unknown;
     std::string reason;  // the platform's own words, for the log
+    // For a busy camera: the other programs that have its device node open, where found.
+    std::vector<camera::CameraHolder> holders = {};
 };
 
 // How a graph tells the GUI thread what its streaming threads saw. A run lasts from Run on a

@@ -357,6 +357,23 @@ const CommandCase kCases[] = {
      true,
      kTwoRunning0,
      {{DidNotStart("Cam B", DSPreview::kStartFailed) + kBusyLine, Icon::Information}}},
+    // The programs found holding it are named on a last line of their own.
+    {"ABusyCameraNamesTheProgramsHoldingIt",
+     kOneRunning,
+     kAll,
+     [](MainWindowFixture& f) {
+         QuartzTypeLib::GraphFailure busy = kBusy;
+         busy.holders = {{4242, "firefox"}};
+         f.graph->startFailures["Cam B"] = busy;
+         f.AddCamera("Cam B");
+     },
+     "Cam A[x-] / filter stop remove / snap / snap+save",
+     0,
+     true,
+     kOneRunning,
+     {{DidNotStart("Cam B", DSPreview::kStartFailed) + kBusyLine +
+           "\r\n\r\nIt is in use by another program: firefox (process 4242).",
+       Icon::Information}}},
     {"AFailedCameraCanBeStartedAgain",
      kTwoRunning0,
      {"Cam B"},

@@ -137,6 +137,8 @@ TEST_F(SnapshotCommands, ConfirmedSaveWritesTheFrameAndOffersTheNextFreeNameInIt
     const std::string jpeg = ReadBytes(Path("shot.jpg"));
     ASSERT_GT(jpeg.size(), 4u);
     EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+    EXPECT_NE(jpeg.find(std::string("Cam A\0", 6)), std::string::npos)
+        << "the file's EXIF names the camera that took it";
     EXPECT_EQ(f.form->SaveFileTitle(), "shot.jpg");
     EXPECT_EQ(f.form->SaveFolder(), f.directory.Path().string()) << "the folder of the file chosen";
 

@@ -133,7 +133,8 @@ camera_is_held() {
 }
 wait_until 10 "the other program to stream the camera" camera_is_held yuyv
 ui menu Cameras "Start camera" "USB Camera"
-message_says "in use by another program"
+# The message names the program that holds the camera.
+message_says "It is in use by another program: gst-launch-1.0 (process $other_pid)."
 wait_for_log "in use by another program"
 stop_process "$other_pid"
 

@@ -279,6 +279,9 @@ saved_jpeg_is_right() {
     [ "$info" = "JPEG 640 480 70" ] ||
         fail "$(basename "$file") is '$info', expected 'JPEG 640 480 70'"
     echo "$(basename "$file") decodes: $info"
+    info="$(exiftool -s3 -Software -Model "$file" | tr '\n' '/')"
+    [[ "$info" == "Stillframe "?*/?*/ ]] ||
+        fail "$(basename "$file") has EXIF Software/Model '$info', expected Stillframe's and a camera"
 }
 
 file_written() {

@@ -2,10 +2,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -77,6 +81,71 @@ Density JfifDensity(const std::string& jpeg) {
     return density;
 }
 
+// The file's EXIF block, the APP1 marker right after the JFIF header (empty without one), and
+// the file without it.
+struct ExifSplit {
+    std::string exif;
+    std::string rest;
+};
+ExifSplit SplitExif(const std::string& jpeg) {
+    auto length = [&](std::size_t at) {
+        return std::size_t(std::uint8_t(jpeg[at])) << 8 | std::uint8_t(jpeg[at + 1]);
+    };
+    if (jpeg.size() < 6 || jpeg.compare(2, 2, "\xFF\xE0") != 0) return {"", jpeg};
+    const std::size_t app1 = 4 + length(4);
+    if (jpeg.size() < app1 + 4 || jpeg.compare(app1, 2, "\xFF\xE1") != 0) return {"", jpeg};
+    const std::size_t end = app1 + 2 + length(app1 + 2);
+    return {jpeg.substr(app1 + 4, end - app1 - 4), jpeg.substr(0, app1) + jpeg.substr(end)};
+}
+
+using Tags = std::map<std::string, std::string>;
+
+// Every EXIF tag exiftool (an independent reader) finds in each of `paths`, by exiftool's tag
+// name. One run for all: exiftool takes a while to start.
+std::map<std::string, Tags> ExifToolTags(const std::vector<std::string>& paths) {
+    std::map<std::string, Tags> found;
+    std::string command = "exiftool -S -EXIF:all";
+    for (const std::string& path : paths) command += " '" + path + "'";
+    FILE* output = ::popen(command.c_str(), "r");
+    if (!output) return found;
+    // With several files each one's tags follow a "======== <path>" line.
+    std::string current = paths.size() == 1 ? paths[0] : "";
+    char line[512];
+    while (std::fgets(line, sizeof line, output)) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (text.rfind("======== ", 0) == 0) {
+            current = text.substr(9);
+            continue;
+        }
+        const std::size_t colon = text.find(": ");
+        if (colon != std::string::npos)
+            found[current][text.substr(0, colon)] = text.substr(colon + 2);
+    }
+    ::pclose(output);
+    return found;
+}
+
+// The system's time zone for one scope.
+class TimeZoneFor {
+public:
+    explicit TimeZoneFor(const char* zone) {
+        if (const char* before = std::getenv("TZ")) before_ = before;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~TimeZoneFor() {
+        if (before_)
+            ::setenv("TZ", before_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> before_;
+};
+
 class JpegWriter : public ::testing::Test {
 protected:
     fakes::TempFolder folder_;
@@ -95,8 +164,87 @@ TEST_F(JpegWriter, WritesTheFileTheReferenceEncoderWritesAtTheSameQuality) {
               0);
     const std::string file = Slurp(saved);
     ASSERT_GT(file.size(), 1000u);
-    EXPECT_TRUE(file == Slurp(folder_.File("reference.jpg"))) << "the files differ";
+    const ExifSplit split = SplitExif(file);
+    EXPECT_FALSE(split.exif.empty()) << "every saved file carries EXIF";
+    EXPECT_TRUE(split.rest == Slurp(folder_.File("reference.jpg")))
+        << "apart from its EXIF block, the files differ";
     EXPECT_EQ(folder_.Names(), (std::set<std::string>{"capture.jpg", "same.ppm", "reference.jpg"}));
+}
+
+TEST_F(JpegWriter, TheExifTagsSayWhenWhichCameraAndWhichProgram) {
+    using namespace std::chrono;
+    Frame frame = MakeFrame(64, 48);
+    GPP2J writer;
+    const system_clock::time_point taken = sys_days{year{2026} / 12 / 16} + 17h + 53min + 20s;
+    struct Case {
+        const char* what;
+        const char* zone;
+        GPP2J::PictureFacts facts;
+        const char* time;   // DateTimeOriginal and DateTime (exiftool's ModifyDate)
+        const char* model;  // nullptr: no Model tag
+    };
+    const Case cases[] = {
+        {"a camera, in UTC",
+         "UTC",
+         {"HD Pro Webcam C920 #2", taken},
+         "2026:12:16 17:53:20",
+         "HD Pro Webcam C920 #2"},
+        {"local time",
+         "America/New_York",
+         {"USB Camera", taken},
+         "2026:12:16 12:53:20",
+         "USB Camera"},
+        {"no camera name", "UTC", {"", taken}, "2026:12:16 17:53:20", nullptr},
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        TimeZoneFor zone(c.zone);
+        paths.push_back(folder_.File(std::string(c.what) + ".jpg"));
+        ASSERT_TRUE(writer.JpegSaveFromPicture(frame.picture, 70, paths.back(), 0, 0, c.facts));
+    }
+    // Without facts the time is the save's own.
+    paths.push_back(folder_.File("now.jpg"));
+    const auto before = floor<seconds>(system_clock::now());
+    ASSERT_TRUE(writer.JpegSaveFromPicture(frame.picture, 70, paths.back()));
+    const auto after = system_clock::now();
+
+    std::map<std::string, Tags> read = ExifToolTags(paths);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        Tags& tags = read[paths[i]];
+        EXPECT_EQ(tags["Software"], "Stillframe " STILLFRAME_VERSION);
+        EXPECT_EQ(tags["DateTimeOriginal"], c.time);
+        EXPECT_EQ(tags["ModifyDate"], c.time);
+        EXPECT_EQ(tags.count("Model"), c.model ? 1u : 0u);
+        if (c.model) {
+            EXPECT_EQ(tags["Model"], c.model);
+        }
+    }
+    const std::string written = read[paths.back()]["DateTimeOriginal"];
+    std::tm parsed{};
+    ASSERT_NE(strptime(written.c_str(), "%Y:%m:%d %H:%M:%S", &parsed), nullptr) << written;
+    parsed.tm_isdst = -1;
+    const auto saved = system_clock::from_time_t(std::mktime(&parsed));
+    EXPECT_GE(saved, before);
+    EXPECT_LE(saved, after);
+}
+
+TEST_F(JpegWriter, TheExifBlockLeavesThePictureAsIndependentDecodersSeeIt) {
+    Frame frame = MakeFrame(320, 240);
+    GPP2J writer;
+    const std::string saved = folder_.File("tagged.jpg");
+    ASSERT_TRUE(writer.JpegSaveFromPicture(frame.picture, 70, saved, 0, 0, {"USB Camera"}));
+    std::ofstream(folder_.File("untagged.jpg"), std::ios::binary) << SplitExif(Slurp(saved)).rest;
+    for (const char* file : {"tagged", "untagged"})
+        ASSERT_EQ(std::system(("djpeg -outfile '" + folder_.File(std::string(file) + ".ppm") +
+                               "' '" + folder_.File(std::string(file) + ".jpg") + "'")
+                                  .c_str()),
+                  0)
+            << file;
+    const std::string pixels = Slurp(folder_.File("tagged.ppm"));
+    EXPECT_GT(pixels.size(), 320u * 240 * 3);
+    EXPECT_TRUE(pixels == Slurp(folder_.File("untagged.ppm"))) << "the decoded pictures differ";
 }
 
 TEST_F(JpegWriter, RecordsAResolutionOnlyWhenAHorizontalOneIsGiven) {

@@ -50,6 +50,19 @@ protected:
         return query.flags;
     }
 
+    // The items QUERYMENU answers among the first four, by index.
+    std::map<unsigned, std::string> MenuItems(std::uint32_t id) {
+        std::map<unsigned, std::string> items;
+        for (unsigned index = 0; index < 4; ++index) {
+            v4l2_querymenu item{};
+            item.id = id;
+            item.index = index;
+            if (::ioctl(fd_, VIDIOC_QUERYMENU, &item) == 0)
+                items[index] = reinterpret_cast<const char*>(item.name);
+        }
+        return items;
+    }
+
     std::string node_;
     int fd_ = -1;
 };
@@ -72,6 +85,7 @@ TEST_F(Controls, EnumerateInIdOrderWithTheirRanges) {
         {"Saturation", {0, 128}},
         {"Hue", {-40, 40}},
         {"White Balance, Automatic", {0, 1}},
+        {"Power Line Frequency", {0, 2}},
         {"White Balance Temperature", {2800, 6500}},
         {"Auto Exposure", {1, 3}},
         {"Exposure Time, Absolute", {3, 2047}},
@@ -87,17 +101,36 @@ TEST_F(Controls, EnumerateInIdOrderWithTheirRanges) {
 }
 
 TEST_F(Controls, MenusListOnlyTheSupportedModes) {
-    std::map<unsigned, std::string> items;
-    for (unsigned index = 0; index < 4; ++index) {
-        v4l2_querymenu item{};
-        item.id = V4L2_CID_EXPOSURE_AUTO;
-        item.index = index;
-        if (::ioctl(fd_, VIDIOC_QUERYMENU, &item) == 0)
-            items[index] = reinterpret_cast<const char*>(item.name);
-    }
     std::map<unsigned, std::string> expected = {{1, "Manual Mode"}, {3, "Aperture Priority Mode"}};
-    EXPECT_EQ(items, expected);
+    EXPECT_EQ(MenuItems(V4L2_CID_EXPOSURE_AUTO), expected);
     EXPECT_EQ(Set(V4L2_CID_EXPOSURE_AUTO, 0), EINVAL) << "auto mode is not offered";
+}
+
+TEST_F(Controls, ThePowerLineFrequencyIsAMenuUnlessTheCameraHasNone) {
+    EXPECT_EQ(MenuItems(V4L2_CID_POWER_LINE_FREQUENCY),
+              (std::map<unsigned, std::string>{{0, "Disabled"}, {1, "50 Hz"}, {2, "60 Hz"}}));
+    EXPECT_EQ(Get(V4L2_CID_POWER_LINE_FREQUENCY), V4L2_CID_POWER_LINE_FREQUENCY_50HZ);
+    EXPECT_EQ(Set(V4L2_CID_POWER_LINE_FREQUENCY, V4L2_CID_POWER_LINE_FREQUENCY_60HZ), 0);
+    EXPECT_EQ(Get(V4L2_CID_POWER_LINE_FREQUENCY), V4L2_CID_POWER_LINE_FREQUENCY_60HZ);
+    EXPECT_EQ(Set(V4L2_CID_POWER_LINE_FREQUENCY, V4L2_CID_POWER_LINE_FREQUENCY_AUTO), EINVAL);
+
+    const std::string other = FakeCameras::AddCamera("other", {"power_line=60"});
+    const int otherFd = ::open(other.c_str(), O_RDWR);
+    v4l2_control value{V4L2_CID_POWER_LINE_FREQUENCY, 0};
+    EXPECT_EQ(::ioctl(otherFd, VIDIOC_G_CTRL, &value), 0);
+    EXPECT_EQ(value.value, V4L2_CID_POWER_LINE_FREQUENCY_60HZ) << "the camera's own default";
+    ::close(otherFd);
+
+    const std::string none = FakeCameras::AddCamera("none", {"power_line=none"});
+    const int noneFd = ::open(none.c_str(), O_RDWR);
+    v4l2_queryctrl query{};
+    query.id = V4L2_CID_POWER_LINE_FREQUENCY;
+    EXPECT_EQ(::ioctl(noneFd, VIDIOC_QUERYCTRL, &query), -1);
+    EXPECT_EQ(errno, EINVAL);
+    query.id = V4L2_CID_AUTO_WHITE_BALANCE | V4L2_CTRL_FLAG_NEXT_CTRL;
+    ASSERT_EQ(::ioctl(noneFd, VIDIOC_QUERYCTRL, &query), 0);
+    EXPECT_EQ(query.id, std::uint32_t(V4L2_CID_WHITE_BALANCE_TEMPERATURE)) << "not listed";
+    ::close(noneFd);
 }
 
 TEST_F(Controls, ValuesReadBackFromAnyOpenClampedToTheirRange) {

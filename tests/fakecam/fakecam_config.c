@@ -142,6 +142,7 @@ void fc_config_defaults(struct fc_config* config) {
     config->jpeg_subsampling = 422;
     config->corrupt_kind = FC_CORRUPT_ERROR_FLAG | FC_CORRUPT_SHORT;
     config->replug_ms = -1;
+    config->power_line = V4L2_CID_POWER_LINE_FREQUENCY_50HZ;
     fc_config_parse_formats(kDefaultFormats, config, NULL, 0);
 }
 
@@ -196,6 +197,21 @@ static const char* apply(struct fc_config* config, const char* key, char* value,
         else
             return "wants 0, 1 or continuous";
         return NULL;
+    }
+    if (strcmp(key, "power_line") == 0) {
+        static const struct {
+            const char* name;
+            int item;
+        } kItems[] = {{"none", -1},
+                      {"disabled", V4L2_CID_POWER_LINE_FREQUENCY_DISABLED},
+                      {"50", V4L2_CID_POWER_LINE_FREQUENCY_50HZ},
+                      {"60", V4L2_CID_POWER_LINE_FREQUENCY_60HZ}};
+        for (unsigned i = 0; i < sizeof kItems / sizeof kItems[0]; ++i)
+            if (strcmp(value, kItems[i].name) == 0) {
+                config->power_line = kItems[i].item;
+                return NULL;
+            }
+        return "wants none, disabled, 50 or 60";
     }
     if (strcmp(key, "fail") == 0)
         return parse_failures(value, &config->failures) ? "unknown mode" : NULL;

@@ -59,6 +59,7 @@ struct fc_config {
     unsigned corrupt_kind;
     unsigned unplug_after; /* 0: never */
     int replug_ms;         /* -1: stays unplugged */
+    int power_line;        /* the power-line frequency control's default item; -1: no control */
 };
 
 /* The description of a camera with no configuration lines. */

@@ -23,6 +23,7 @@ struct control {
     const char* const* menu; /* names by index */
 };
 
+static const char* const kPowerLineMenu[] = {"Disabled", "50 Hz", "60 Hz"};
 static const char* const kExposureMenu[] = {"Auto Mode", "Manual Mode", "Shutter Priority Mode",
                                             "Aperture Priority Mode"};
 
@@ -34,6 +35,9 @@ static const struct control kControls[FC_CONTROL_COUNT] = {
     {V4L2_CID_HUE, "Hue", V4L2_CTRL_TYPE_INTEGER, -40, 40, 1, 0, 0, 0, 0, NULL},
     {V4L2_CID_AUTO_WHITE_BALANCE, "White Balance, Automatic", V4L2_CTRL_TYPE_BOOLEAN, 0, 1, 1, 1, 0,
      0, 0, NULL},
+    {V4L2_CID_POWER_LINE_FREQUENCY, "Power Line Frequency", V4L2_CTRL_TYPE_MENU,
+     V4L2_CID_POWER_LINE_FREQUENCY_DISABLED, V4L2_CID_POWER_LINE_FREQUENCY_60HZ, 1,
+     V4L2_CID_POWER_LINE_FREQUENCY_50HZ, 0, 0, 0x7, kPowerLineMenu},
     {V4L2_CID_WHITE_BALANCE_TEMPERATURE, "White Balance Temperature", V4L2_CTRL_TYPE_INTEGER, 2800,
      6500, 1, 4600, V4L2_CID_AUTO_WHITE_BALANCE, 0, 0, NULL},
     {V4L2_CID_EXPOSURE_AUTO, "Auto Exposure", V4L2_CTRL_TYPE_MENU, V4L2_EXPOSURE_MANUAL,
@@ -48,23 +52,37 @@ static const struct control kControls[FC_CONTROL_COUNT] = {
      0, NULL},
 };
 
-void fc_controls_reset(int32_t values[FC_CONTROL_COUNT]) {
-    for (unsigned i = 0; i < FC_CONTROL_COUNT; ++i) values[i] = kControls[i].default_value;
-}
-
 static int find(uint32_t id) {
     for (int i = 0; i < FC_CONTROL_COUNT; ++i)
         if (kControls[i].id == id) return i;
     return -1;
 }
 
+void fc_controls_reset(struct fc_device* device, const struct fc_config* config) {
+    for (unsigned i = 0; i < FC_CONTROL_COUNT; ++i)
+        device->controls[i] = kControls[i].default_value;
+    device->has_power_line = config->power_line >= 0;
+    if (device->has_power_line)
+        device->controls[find(V4L2_CID_POWER_LINE_FREQUENCY)] = config->power_line;
+}
+
+static int offered(const struct fc_device* device, int index) {
+    return kControls[index].id != V4L2_CID_POWER_LINE_FREQUENCY || device->has_power_line;
+}
+
+/* The index of a control this camera offers, or -1. */
+static int find_offered(const struct fc_device* device, uint32_t id) {
+    int index = find(id);
+    return index >= 0 && offered(device, index) ? index : -1;
+}
+
 /* The control a query asks for: the exact id, or with NEXT_CTRL the first one after it. */
-static int find_for_query(uint32_t id) {
+static int find_for_query(const struct fc_device* device, uint32_t id) {
     const uint32_t next = V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND;
-    if (!(id & next)) return find(id);
+    if (!(id & next)) return find_offered(device, id);
     uint32_t after = id & ~next;
     for (int i = 0; i < FC_CONTROL_COUNT; ++i)
-        if (kControls[i].id > after) return i;
+        if (kControls[i].id > after && offered(device, i)) return i;
     return -1;
 }
 
@@ -87,7 +105,7 @@ static int fail(int error) {
 }
 
 static int query(const struct fc_device* device, struct v4l2_queryctrl* out) {
-    int index = find_for_query(out->id);
+    int index = find_for_query(device, out->id);
     if (index < 0) return fail(EINVAL);
     const struct control* control = &kControls[index];
     memset(out, 0, sizeof *out);
@@ -119,8 +137,8 @@ static int query_ext(const struct fc_device* device, struct v4l2_query_ext_ctrl*
     return 0;
 }
 
-static int query_menu(struct v4l2_querymenu* out) {
-    int index = find(out->id);
+static int query_menu(const struct fc_device* device, struct v4l2_querymenu* out) {
+    int index = find_offered(device, out->id);
     if (index < 0 || kControls[index].type != V4L2_CTRL_TYPE_MENU) return fail(EINVAL);
     const struct control* control = &kControls[index];
     if (out->index > 31 || !(control->menu_mask & 1u << out->index)) return fail(EINVAL);
@@ -172,7 +190,7 @@ static int ext_controls(struct fc_device* device, unsigned request, struct v4l2_
     /* Check every entry before changing anything. */
     for (unsigned i = 0; i < all->count; ++i) {
         struct v4l2_ext_control* entry = &all->controls[i];
-        int index = find(entry->id);
+        int index = find_offered(device, entry->id);
         uint32_t class_of_call = all->which & 0xffff0000u;
         int error = 0;
         if (index < 0)
@@ -213,10 +231,10 @@ int fc_controls_ioctl(struct fc_device* device, unsigned request, void* argument
         case VIDIOC_QUERY_EXT_CTRL:
             return query_ext(device, argument);
         case VIDIOC_QUERYMENU:
-            return query_menu(argument);
+            return query_menu(device, argument);
         case VIDIOC_G_CTRL: {
             struct v4l2_control* control = argument;
-            int index = find(control->id);
+            int index = find_offered(device, control->id);
             if (index < 0) return fail(EINVAL);
             control->value = device->controls[index];
             return 0;

@@ -1,17 +1,19 @@
 /* The camera's controls, as uvcvideo presents a typical webcam's: brightness, contrast,
- * saturation and hue in the user class, and automatic modes whose manual values are inactive
- * and refused (EACCES) while the automatic mode is on. */
+ * saturation and hue in the user class, a power-line frequency menu (unless the camera's
+ * configuration says it has none), and automatic modes whose manual values are inactive and
+ * refused (EACCES) while the automatic mode is on. */
 #ifndef FAKECAM_CONTROLS_H
 #define FAKECAM_CONTROLS_H
 
 #include <stdint.h>
 
-#define FC_CONTROL_COUNT 10
+#define FC_CONTROL_COUNT 11
 
+struct fc_config;
 struct fc_device;
 
-/* Fills `values` with the defaults. */
-void fc_controls_reset(int32_t values[FC_CONTROL_COUNT]);
+/* A new device's controls: which it has, and their defaults. */
+void fc_controls_reset(struct fc_device* device, const struct fc_config* config);
 
 /* VIDIOC_QUERYCTRL, QUERY_EXT_CTRL, QUERYMENU, G_CTRL, S_CTRL, G/S/TRY_EXT_CTRLS. Returns 0, or
  * -1 with errno set; ENOTTY for other requests. Device lock held. */

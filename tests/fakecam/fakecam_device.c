@@ -127,7 +127,7 @@ static struct fc_device* device_for(const char* id, const char* path, const stru
     device->node_change = node->st_ctim;
     pthread_mutex_init(&device->lock, NULL);
     set_default_format(device, config);
-    fc_controls_reset(device->controls);
+    fc_controls_reset(device, config);
     device->next = devices;
     devices = device;
     return device;
@@ -164,6 +164,10 @@ struct fc_open* fc_open_create(const char* path, const char* id, int flags, int*
     send(pair[0], "u", 1, MSG_NOSIGNAL);
     open->device_end = pair[1];
     open->lock_fd = -1;
+    /* The program's fd is a socket; this one makes the process show in /proc/<pid>/fd with the
+     * node's path, as an open of a real device does, for fuser and for finding who holds a busy
+     * camera. O_NOFOLLOW keeps the node's own name: following it would name /dev/null. */
+    open->node_fd = fc_real_open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
     pthread_condattr_t attributes;
     pthread_condattr_init(&attributes);
     pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
@@ -183,6 +187,7 @@ struct fc_open* fc_open_create(const char* path, const char* id, int flags, int*
     if (!device) {
         fc_real_close(pair[0]);
         fc_real_close(pair[1]);
+        if (open->node_fd >= 0) fc_real_close(open->node_fd);
         pthread_cond_destroy(&open->wake);
         free(open);
         errno = ENOMEM;
@@ -199,6 +204,7 @@ void fc_open_destroy(struct fc_open* open) {
     fc_buffers_free(open);
     fc_dismiss_privileges(open);
     if (open->device_end >= 0) fc_real_close(open->device_end);
+    if (open->node_fd >= 0) fc_real_close(open->node_fd);
     for (struct fc_open** link = &device->opens; *link; link = &(*link)->next)
         if (*link == open) {
             *link = open->next;

@@ -59,6 +59,7 @@ struct fc_open {
     int device_end;       /* -1 once unplugged */
     int gone;             /* unplugged: everything but close fails with ENODEV */
     int lock_fd;          /* an flock held on <id>.lock: the right to set formats and stream */
+    int node_fd;          /* the node itself (O_PATH), so /proc/<pid>/fd names it as a real open */
     struct fc_config config;
 
     unsigned buffer_count;
@@ -90,6 +91,7 @@ struct fc_device {
 
     uint32_t fourcc, width, height, fps; /* the current format */
     int32_t controls[FC_CONTROL_COUNT];  /* current values, in fakecam_controls.c's order */
+    int has_power_line;                  /* the power-line frequency control is offered */
 };
 
 /* Whether `path` names a fake camera node: `<FAKECAM_DIR>/<id>` with `<id>.conf` beside it.

@@ -9,16 +9,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <thread>
 
+#include "app/Messages.h"
 #include "export/GPP2J.h"
-#include "platform/gst/controls/CameraControls.h"
 #include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/controls/CameraControls.h"
+#include "platform/gst/controls/V4l2Controls.h"
 #include "platform/gst/graph/GraphObjects.h"
 #include "platform/gst/graph/GstFilgraph.h"
-#include "platform/gst/controls/V4l2Controls.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 #include "tests/doubles/TempFolder.h"
@@ -163,6 +167,8 @@ TEST_P(CameraStartFailures, AreFailedStartsWithTheirCause) {
 
     EXPECT_EQ(preview->Error, DSPreview::kStartFailed);
     EXPECT_EQ(preview->Failure().cause, c.cause) << preview->Failure().reason;
+    EXPECT_TRUE(preview->Failure().holders.empty())
+        << "this program's own open of the camera names nobody";
     EXPECT_FALSE(preview->HasGraph());
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_TRUE(graphErrors.empty()) << "a failed start is reported once, by its result";
@@ -177,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        FailureCause::NoBandwidth}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(CameraPath, ACameraAnotherProgramStreamsIsBusy) {
+TEST_F(CameraPath, ACameraAnotherProgramStreamsIsBusyAndThatProgramIsNamed) {
     Plug("cam", kYuyvCamera, "USB Camera");
     {
         fakecam::StreamingProcess other("cam");
@@ -185,6 +191,15 @@ TEST_F(CameraPath, ACameraAnotherProgramStreamsIsBusy) {
         EXPECT_FALSE(preview->StartCamera("USB Camera"));
         EXPECT_EQ(preview->Error, DSPreview::kStartFailed);
         EXPECT_EQ(preview->Failure().cause, FailureCause::Busy) << preview->Failure().reason;
+        const std::vector<camera::CameraHolder> holder{{other.Pid(), "gst-launch-1.0"}};
+        EXPECT_EQ(preview->Failure().holders, holder);
+        const std::string message = app::messages::CameraDidNotStart(
+            "USB Camera", DSPreview::kStartFailed, preview->Failure());
+        const std::string lastLine =
+            "\r\n\r\nIt is in use by another program: gst-launch-1.0 "
+            "(process " +
+            std::to_string(other.Pid()) + ").";
+        EXPECT_TRUE(message.ends_with(lastLine)) << message;
     }
     EXPECT_TRUE(preview->StartCamera("USB Camera")) << "free again once the other one stopped";
 }
@@ -282,11 +297,11 @@ TEST_F(CameraPath, RememberedControlsSetTheAutomaticModeFirst) {
     const std::string node = Plug("cam", kYuyvCamera, "USB Camera");
     // The fake, like a real camera, refuses a manual exposure while automatic exposure is on.
     ASSERT_TRUE(Profiles().WriteControls("USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL},
-                                                           {"exposure_time_absolute", 300},
-                                                           {"white_balance_automatic", 0},
-                                                           {"white_balance_temperature", 3000},
-                                                           {"focus_absolute", 120},
-                                                           {"focus_automatic_continuous", 0}}));
+                                                        {"exposure_time_absolute", 300},
+                                                        {"white_balance_automatic", 0},
+                                                        {"white_balance_temperature", 3000},
+                                                        {"focus_absolute", 120},
+                                                        {"focus_automatic_continuous", 0}}));
     ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;
 
     gstplatform::V4l2Device device(node);
@@ -296,6 +311,88 @@ TEST_F(CameraPath, RememberedControlsSetTheAutomaticModeFirst) {
     EXPECT_EQ(values["exposure_time_absolute"], 300);
     EXPECT_EQ(values["white_balance_temperature"], 3000);
     EXPECT_EQ(values["focus_absolute"], 120) << "set after its automatic mode was turned off";
+}
+
+// The system's time zone for one scope, as TZ says it; the one before comes back after.
+class TimeZoneFor {
+public:
+    explicit TimeZoneFor(const char* zone) {
+        if (const char* before = std::getenv("TZ")) before_ = before;
+        ::setenv("TZ", zone, 1);
+    }
+    ~TimeZoneFor() {
+        if (before_)
+            ::setenv("TZ", before_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+    }
+
+private:
+    std::optional<std::string> before_;
+};
+
+TEST_F(CameraPath, APowerLineFrequencyTheUserNeverSetFollowsTheTimeZone) {
+    struct Case {
+        const char* what;
+        const char* zone;
+        const char* powerLine;  // the fake's power_line key: its default, or none
+        std::map<std::string, int> remembered;
+        std::optional<int> starts;  // the control's value once started; nullopt: no control
+    };
+    const Case cases[] = {
+        {"New York has 60 Hz mains",
+         "America/New_York",
+         "50",
+         {},
+         V4L2_CID_POWER_LINE_FREQUENCY_60HZ},
+        {"Berlin has 50 Hz mains", "Europe/Berlin", "60", {}, V4L2_CID_POWER_LINE_FREQUENCY_50HZ},
+        {"an alias of a zone", "US/Eastern", "50", {}, V4L2_CID_POWER_LINE_FREQUENCY_60HZ},
+        {"the user's value wins",
+         "America/New_York",
+         "50",
+         {{"power_line_frequency", V4L2_CID_POWER_LINE_FREQUENCY_DISABLED}},
+         V4L2_CID_POWER_LINE_FREQUENCY_DISABLED},
+        {"no country: the camera's default",
+         "Etc/UTC",
+         "60",
+         {},
+         V4L2_CID_POWER_LINE_FREQUENCY_60HZ},
+        {"a camera without the control",
+         "America/New_York",
+         "none",
+         {{"brightness", 12}},
+         std::nullopt},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Cam " + std::to_string(++number);
+        const std::string node =
+            Plug("cam" + std::to_string(number),
+                 "card=" + name + "\nbus=usb-0000:00:14.0-" + std::to_string(number) +
+                     "\nformats=YUYV:640x480@30\npower_line=" + c.powerLine,
+                 name);
+        if (!c.remembered.empty()) {
+            ASSERT_TRUE(Profiles().WriteControls(name, c.remembered));
+        }
+        TimeZoneFor zone(c.zone);
+        ASSERT_TRUE(preview->StartCamera(name)) << preview->Failure().reason;
+
+        // What the camera holds, and what its controls page shows.
+        std::map<std::string, int> device, page;
+        for (const auto& control : gstplatform::V4l2Device(node).Controls({}))
+            device[control.key] = control.value;
+        const gstplatform::CameraControls controls(Source());
+        for (const auto& control : controls.List()) page[control.key] = control.value;
+        if (c.starts) {
+            EXPECT_EQ(device["power_line_frequency"], *c.starts);
+            EXPECT_EQ(page["power_line_frequency"], *c.starts);
+        } else {
+            EXPECT_FALSE(page.contains("power_line_frequency"));
+            EXPECT_EQ(device["brightness"], 12) << "the remembered values still apply";
+        }
+        preview->StopCamera();
+    }
 }
 
 }  // namespace

@@ -358,6 +358,53 @@ TEST_F(GdiPlusStarted, WithoutParametersTheQualityIs75) {
     gdi::DeleteObject(dib);
 }
 
+// Property items: the four text tags are kept (the last value of a tag wins) and written as
+// EXIF, which exiftool reads back; anything else is refused without touching the image.
+TEST_F(GdiPlusStarted, TextPropertyItemsAreWrittenAsExif) {
+    std::vector<std::uint8_t> pixels(16 * 8 * 4, 0x80);
+    gdi::HBITMAP dib = MakeDib(Header(16, -8, 32), {}, pixels);
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromHBITMAP(dib, 0, &bitmap), Ok);
+    auto set = [&](PROPID id, std::uint16_t type, const std::string& text) {
+        PropertyItem item{id, static_cast<std::uint32_t>(text.size() + 1), type,
+                          const_cast<char*>(text.c_str())};
+        return GdipSetPropertyItem(bitmap, &item);
+    };
+    EXPECT_EQ(set(PropertyTagEquipModel, PropertyTagTypeASCII, "First name"), Ok);
+    EXPECT_EQ(set(PropertyTagEquipModel, PropertyTagTypeASCII, "Cam #2"), Ok);
+    EXPECT_EQ(set(PropertyTagSoftwareUsed, PropertyTagTypeASCII, "Tool 1.0"), Ok);
+    EXPECT_EQ(set(PropertyTagExifDTOrig, PropertyTagTypeASCII, "2026:12:16 17:53:20"), Ok);
+    EXPECT_EQ(set(0x010F, PropertyTagTypeASCII, "Make"), NotImplemented) << "another tag";
+    EXPECT_EQ(set(PropertyTagDateTime, 7, "undefined"), NotImplemented) << "another type";
+    EXPECT_EQ(GdipSetPropertyItem(bitmap, nullptr), InvalidParameter);
+
+    const std::string path = folder_.File("tagged.jpg");
+    std::u16string name(path.begin(), path.end());
+    ASSERT_EQ(GdipSaveImageToFile(bitmap, name.c_str(), &JpegEncoderClsid, nullptr), Ok);
+    std::FILE* pipe = popen(
+        ("exiftool -s3 -Model -Software -DateTimeOriginal -Make '" + path + "' | tr '\\n' '/'")
+            .c_str(),
+        "r");
+    ASSERT_NE(pipe, nullptr);
+    char read[256] = "";
+    std::fgets(read, sizeof read, pipe);
+    pclose(pipe);
+    EXPECT_STREQ(read, "Cam #2/Tool 1.0/2026:12:16 17:53:20/");
+    EXPECT_EQ(Decode(path).width, 16);
+
+    // A block no JPEG marker can hold is refused, and nothing is written.
+    EXPECT_EQ(set(PropertyTagEquipModel, PropertyTagTypeASCII, std::string(70000, 'x')), Ok);
+    const std::string big = folder_.File("big.jpg");
+    std::u16string bigName(big.begin(), big.end());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(GdipSaveImageToFile(bitmap, bigName.c_str(), &JpegEncoderClsid, nullptr),
+              InvalidParameter);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(big));
+    EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+    gdi::DeleteObject(dib);
+}
+
 TEST_F(GdiPlusStarted, AFailedSaveLogsItsCause) {
     namespace fs = std::filesystem;
     const std::string readOnly = folder_.File("read-only.jpg");

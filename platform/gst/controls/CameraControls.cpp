@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "camera/ControlOrder.h"
+#include "camera/PowerLineFrequency.h"
 #include "platform/gst/core/GstLog.h"
+#include "platform/toolkit/TimeZone.h"
 
 namespace gstplatform {
 
@@ -51,6 +53,35 @@ void SetOnDevice(const std::string& node, const std::map<std::string, int>& valu
                 device.Set(control.id, values.at(key));
                 break;
             }
+}
+
+// The values of the camera's power-line frequency menu; empty when it has none.
+std::vector<int> PowerLineItems(const std::string& node) {
+    V4l2Device device(node);
+    if (!device.IsOpen()) return {};
+    for (const V4l2Control& control : device.Controls({})) {
+        if (control.id != V4L2_CID_POWER_LINE_FREQUENCY) continue;
+        std::vector<int> items;
+        for (const auto& item : control.menu) items.push_back(item.first);
+        return items;
+    }
+    return {};
+}
+
+// `remembered`, and the region's mains frequency for a V4L2 camera whose power-line frequency
+// the user never set. The device is asked only when the region is known.
+std::map<std::string, int> WithRegionDefaults(const std::string& node,
+                                              const std::map<std::string, int>& remembered) {
+    if (node.empty() || remembered.contains(camera::kPowerLineFrequencyKey)) return remembered;
+    const std::optional<camera::MainsFrequency> region = camera::MainsFrequencyOf(
+        camera::CountryOfZone(toolkit::LocalTimeZone(), toolkit::ZoneCountryTable()));
+    if (!region) return remembered;
+    std::map<std::string, int> values =
+        camera::WithRegionPowerLine(remembered, PowerLineItems(node), region);
+    if (values.size() > remembered.size())
+        STILLFRAME_TRACE("%s gets the region's power-line frequency, %s", node.c_str(),
+                         *region == camera::MainsFrequency::Hz60 ? "60 Hz" : "50 Hz");
+    return values;
 }
 
 }  // namespace
@@ -139,7 +170,8 @@ std::map<std::string, int> CameraControls::ValuesOf(
     return values;
 }
 
-void ApplyRememberedControls(CaptureSource& source, const std::map<std::string, int>& values) {
+void ApplyRememberedControls(CaptureSource& source, const std::map<std::string, int>& remembered) {
+    const std::map<std::string, int> values = WithRegionDefaults(source.DeviceNode(), remembered);
     if (values.empty()) return;
     GstElement* element = source.ColorBalanceElement();
     if (source.DeviceNode().empty()) {

@@ -37,7 +37,9 @@ private:
 };
 
 // Gives a camera the remembered control values before it starts: colour balance values set on
-// the element, V4L2 values handed to v4l2src to set as it opens the device.
-void ApplyRememberedControls(CaptureSource& source, const std::map<std::string, int>& values);
+// the element, V4L2 values handed to v4l2src to set as it opens the device. A V4L2 camera whose
+// power-line frequency is not remembered gets the region's mains frequency
+// (camera::WithRegionPowerLine), so lamps do not flicker in its picture.
+void ApplyRememberedControls(CaptureSource& source, const std::map<std::string, int>& remembered);
 
 }  // namespace gstplatform

@@ -1,8 +1,11 @@
 #include "platform/gst/graph/BusWatch.h"
 
-#include "platform/gst/graph/FailureCauses.h"
+#include <unistd.h>
+
+#include "platform/gst/cameras/DeviceHolders.h"
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/core/GuiThread.h"
+#include "platform/gst/graph/FailureCauses.h"
 #include "platform/toolkit/OncePerSecond.h"
 
 namespace gstplatform {
@@ -107,7 +110,12 @@ void BusWatch::Shared::OnError(GstMessage* message) {
         std::lock_guard lock(mutex);
         lastError = reason;
     }
-    mailbox->PutFailure({CauseOfError(error.get(), detail.get(), DeviceNodeOf(message)), reason});
+    const std::string node = DeviceNodeOf(message);
+    GraphFailure failure{CauseOfError(error.get(), detail.get(), node), reason};
+    // Looked for now, while the other program still holds the camera.
+    if (failure.cause == FailureCause::Busy)
+        failure.holders = camera::OtherHolders(ProcessesHolding(node), ::getpid());
+    mailbox->PutFailure(std::move(failure));
 }
 
 void BusWatch::Shared::OnWarning(GstMessage* message) {

@@ -1,0 +1,67 @@
+// The region's mains frequency, for cameras the user left at their default.
+#include "camera/PowerLineFrequency.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string_view>
+
+namespace camera {
+
+namespace {
+
+// V4L2's items of the power-line frequency menu (V4L2_CID_POWER_LINE_FREQUENCY_50HZ, _60HZ):
+// kernel ABI, the same for every driver.
+constexpr int kItem50Hz = 1;
+constexpr int kItem60Hz = 2;
+
+// Countries on 60 Hz mains: North and Central America, part of the Caribbean and of South
+// America, and a few in Asia, Africa and the Pacific. Sorted, for binary search.
+constexpr std::string_view k60HzCountries[] = {
+    "AG", "AS", "AW", "BM", "BR", "BS", "BZ", "CA", "CO", "CR", "CU", "DO", "EC", "FM", "GT",
+    "GU", "GY", "HN", "HT", "KN", "KP", "KR", "KY", "LR", "MH", "MP", "MS", "MX", "NI", "PA",
+    "PE", "PH", "PR", "PW", "SA", "SR", "SV", "TC", "TT", "TW", "UM", "US", "VE", "VG", "VI",
+};
+
+// Countries whose grid runs at both frequencies.
+constexpr std::string_view kSplitCountries[] = {"JP"};
+
+}  // namespace
+
+std::string CountryOfZone(const std::string& zone, const std::string& zoneTable) {
+    if (zone.empty()) return "";
+    std::istringstream lines(zoneTable);
+    std::string line;
+    // codes <tab> coordinates <tab> zone [<tab> comments]; '#' starts a comment line.
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t first = line.find('\t');
+        const std::size_t second = line.find('\t', first == std::string::npos ? first : first + 1);
+        if (second == std::string::npos) continue;
+        const std::size_t end = line.find('\t', second + 1);
+        if (line.compare(second + 1, end == std::string::npos ? end : end - second - 1, zone))
+            continue;
+        const std::string codes = line.substr(0, first);
+        return codes.substr(0, codes.find(','));
+    }
+    return "";
+}
+
+std::optional<MainsFrequency> MainsFrequencyOf(const std::string& country) {
+    if (country.empty() || std::ranges::find(kSplitCountries, country) != std::end(kSplitCountries))
+        return std::nullopt;
+    return std::ranges::binary_search(k60HzCountries, std::string_view(country))
+               ? MainsFrequency::Hz60
+               : MainsFrequency::Hz50;
+}
+
+std::map<std::string, int> WithRegionPowerLine(std::map<std::string, int> remembered,
+                                               const std::vector<int>& offeredItems,
+                                               std::optional<MainsFrequency> region) {
+    if (!region || remembered.contains(kPowerLineFrequencyKey)) return remembered;
+    const int item = *region == MainsFrequency::Hz60 ? kItem60Hz : kItem50Hz;
+    if (std::ranges::find(offeredItems, item) != offeredItems.end())
+        remembered[kPowerLineFrequencyKey] = item;
+    return remembered;
+}
+
+}  // namespace camera
