@@ -105,8 +105,8 @@ public:
             err_ << '\n';
             return false;
         }
-        if (!GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target.string(), 0,
-                                                       0)) {
+        if (!GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target.string(), 0, 0,
+                                                       GPP2J::PictureFacts{name_})) {
             err_ << "stillframe: " << target.string() << " could not be written\n";
             return false;
         }

@@ -1,6 +1,8 @@
 #include "app/Messages.h"
 
 #include "camera/CameraHolders.h"
+#include <string_view>
+
 #include "preview/DSPreview.h"
 
 namespace app::messages {
@@ -80,7 +82,13 @@ std::string SelectedCameraFailed(const std::string& caption, std::int32_t code,
 }
 
 std::string FailureCauseInPlainWords(const QuartzTypeLib::GraphFailure& failure) {
-    return CauseInPlainWords(failure);
+    std::string cause = CauseInPlainWords(failure);
+    const std::string_view lineBreak = kBreak;
+    for (std::size_t at = cause.find(lineBreak); at != std::string::npos;
+         at = cause.find(lineBreak, at + 1)) {
+        cause.replace(at, lineBreak.size(), " ");
+    }
+    return cause;
 }
 
 std::string SnapFailed(std::int32_t code) {

@@ -22,8 +22,8 @@ std::string CameraDidNotStart(const std::string& name, std::int32_t code,
 std::string SelectedCameraFailed(const std::string& caption, std::int32_t code,
                                  const QuartzTypeLib::GraphFailure& failure = {});
 
-// What the user can do about a failed camera, in plain words, as the cause line above; empty
-// when nothing is known. For one-line reports outside the window.
+// What the user can do about a failed camera, in plain words, as the cause line above, on one
+// line; empty when nothing is known. For reports outside the window.
 std::string FailureCauseInPlainWords(const QuartzTypeLib::GraphFailure& failure);
 
 std::string SnapFailed(std::int32_t code);
