@@ -1,8 +1,8 @@
 #include "app/Messages.h"
 
-#include "camera/CameraHolders.h"
 #include <string_view>
 
+#include "camera/CameraHolders.h"
 #include "preview/DSPreview.h"
 
 namespace app::messages {
