@@ -107,7 +107,10 @@ void BusWatch::Shared::OnError(GstMessage* message) {
         std::lock_guard lock(mutex);
         lastError = reason;
     }
-    mailbox->PutFailure({CauseOfError(error.get(), detail.get(), DeviceNodeOf(message)), reason});
+    const GstStructure* details = nullptr;  // the message's own
+    gst_message_parse_error_details(message, &details);
+    mailbox->PutFailure(
+        {CauseOfError(error.get(), detail.get(), DeviceNodeOf(message), details), reason});
 }
 
 void BusWatch::Shared::OnWarning(GstMessage* message) {
