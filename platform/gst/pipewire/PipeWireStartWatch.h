@@ -29,9 +29,8 @@ public:
     // of an earlier start that is still going on ends first.
     void Watch(std::chrono::milliseconds limit);
 
-    struct Cancel;
-
 private:
+    struct Cancel;  // how the GUI thread ends a watch early
     void Stop();
 
     GstElement* source_;  // borrowed; the watch's thread holds its own reference
