@@ -40,6 +40,11 @@ std::string CauseInPlainWords(const QuartzTypeLib::GraphFailure& failure) {
                    "another USB port.";
         case FailureCause::Ended:
             return "The camera stopped sending pictures.";
+        case FailureCause::NotLinked:
+            return "The desktop's media service (PipeWire) did not connect the camera. Is "
+                   "WirePlumber running? (systemctl --user status wireplumber)";
+        case FailureCause::NoShowableFormat:
+            return "The camera offers no picture format Stillframe can show.";
         case FailureCause::Unknown:
             break;
     }

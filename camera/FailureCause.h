@@ -12,6 +12,8 @@ enum class FailureCause {
     NoPicture,     // the camera runs but sends no frames
     NoBandwidth,   // the USB bus cannot carry the chosen format
     Ended,         // the camera ended its stream
+    NotLinked,     // the desktop's media service (PipeWire's session manager) did not connect it
+    NoShowableFormat,  // the camera offers no picture format the program can show
 };
 
 }  // namespace camera

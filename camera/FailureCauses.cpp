@@ -34,6 +34,25 @@ const CauseRule kResourceRules[] = {
     {Code::NotFound, nullptr, FailureCause::NotConnected},
 };
 
+// The failures of a start that cannot complete, before any error's words. First match wins.
+struct StartRule {
+    bool (*applies)(const FailureInput& input);
+    FailureCause cause;
+};
+
+const StartRule kStartRules[] = {
+    {[](const FailureInput& in) { return in.deviceNodeGone; }, FailureCause::NotConnected},
+    {[](const FailureInput& in) { return in.noShowableFormat; }, FailureCause::NoShowableFormat},
+    // PipeWire links a stream to its camera only through a session manager (WirePlumber); with
+    // none running the stream waits, unlinked and without a format, for as long as it is let.
+    {[](const FailureInput& in) {
+         return in.startTimedOut && in.route == Route::PipeWire && !in.formatNegotiated;
+     },
+     FailureCause::NotLinked},
+    // Linked, with a format, and still not streaming.
+    {[](const FailureInput& in) { return in.startTimedOut; }, FailureCause::NoPicture},
+};
+
 bool Mentions(const FailureInput& input, const char* words) {
     return input.message.find(words) != std::string::npos ||
            input.debug.find(words) != std::string::npos;
@@ -42,7 +61,8 @@ bool Mentions(const FailureInput& input, const char* words) {
 }  // namespace
 
 FailureCause CauseOfFailure(const FailureInput& input) {
-    if (input.deviceNodeGone) return FailureCause::NotConnected;
+    for (const StartRule& rule : kStartRules)
+        if (rule.applies(input)) return rule.cause;
     if (input.kind != FailureInput::Kind::ResourceError) return FailureCause::Unknown;
     for (const CauseRule& rule : kResourceRules) {
         if (rule.code && *rule.code != input.code) continue;

@@ -4,11 +4,19 @@
 // text (a refused STREAMON reads "Failed to allocate required memory" in the message; only the
 // debug text names the cause). Pure, any thread.
 
+#include <chrono>
+#include <optional>
 #include <string>
 
+#include "camera/CaptureRoute.h"
 #include "camera/FailureCause.h"
 
 namespace camera {
+
+// How long a camera's start may take, from the graph's run to its first picture. A start that
+// has not come that far by then is slow, or has failed where the platform can tell that it
+// cannot complete (a PipeWire stream that nothing linked).
+inline constexpr std::chrono::milliseconds kStartWait{3000};
 
 // What the platform saw, with nothing of the platform in it.
 struct FailureInput {
@@ -25,10 +33,22 @@ struct FailureInput {
     std::string debug;                        // the platform's detail, often a strerror() text
     // The error came from a camera whose device node no longer exists.
     bool deviceNodeGone = false;
+
+    // The camera lists formats, none of which the program can show (PipeWire names no pixel
+    // layout for them, or they are neither raw video nor JPEG).
+    bool noShowableFormat = false;
+    // The start wait ran out while the camera's source was still starting.
+    bool startTimedOut = false;
+    // The route the camera was reached on, when the failure concerns a camera's start.
+    std::optional<Route> route = std::nullopt;
+    // The camera's source had agreed a format with the camera (through PipeWire: its stream was
+    // linked to the camera's node).
+    bool formatNegotiated = false;
 };
 
-// A node that is gone means the camera is gone, whatever the error says; else the first rule
-// that matches a resource error; else Unknown.
+// A node that is gone means the camera is gone, whatever the error says; then the rules of a
+// start that could not complete; else the first rule that matches a resource error; else
+// Unknown.
 FailureCause CauseOfFailure(const FailureInput& input);
 
 }  // namespace camera

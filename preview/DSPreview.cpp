@@ -167,8 +167,10 @@ bool DSPreview::StartCamera(const std::string& cameraName) {
         VideoWindow->SetVisible(-1);
 
         WatchGraphErrors();
+        // The run's own state change counts against the wait: a source may hold it up.
+        const auto deadline = std::chrono::steady_clock::now() + startWaitLimit_;
         MediaControl->Run();
-        WaitForFirstPicture(cameraName);
+        WaitForFirstPicture(cameraName, deadline);
         return true;
     } catch (const std::exception& failure) {
         AbandonStart(graph, cameraName, failure);
@@ -234,10 +236,10 @@ bool DSPreview::WaitForState(std::int32_t state, std::int32_t pollMs) {
     }
 }
 
-void DSPreview::WaitForFirstPicture(const std::string& cameraName) {
+void DSPreview::WaitForFirstPicture(const std::string& cameraName,
+                                    std::chrono::steady_clock::time_point deadline) {
     // A graph that cannot tell about its pictures is taken as running.
     if (!graphEvents_) return;
-    const auto deadline = std::chrono::steady_clock::now() + startWaitLimit_;
     try {
         while (!graphEvents_->WaitForPicture(kPollPauseRunMs))
             if (std::chrono::steady_clock::now() >= deadline) {
@@ -311,10 +313,12 @@ void DSPreview::AbandonStart(const std::shared_ptr<IMediaControl>& graph,
                              const std::string& cameraName, const std::exception& failure) {
     kLog.Warning("starting the camera \"%s\" failed: %s", cameraName.c_str(), failure.what());
     Error = kStartFailed;
-    // A camera that fails while the graph changes state (it cannot be opened) has told the
-    // graph why.
-    if (failure_.cause == FailureCause::Unknown && graphEvents_)
-        if (std::optional<GraphFailure> cause = graphEvents_->RunFailure()) failure_ = *cause;
+    // A camera that fails while the graph changes state (it cannot be opened), or before it
+    // runs (it offers nothing to show), has told the graph why.
+    const auto events =
+        graphEvents_ ? graphEvents_ : std::dynamic_pointer_cast<IGraphEvents>(graph);
+    if (failure_.cause == FailureCause::Unknown && events)
+        if (std::optional<GraphFailure> cause = events->RunFailure()) failure_ = *cause;
     if (failure_.reason.empty()) failure_.reason = OneLine(failure.what());
     if (MediaControl != graph) return;
     // The graph is going anyway; a failure while giving back its window is only logged.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/FailureCauses.h"
 #include "platform/ole/Ole.h"
 #include "platform/quartz/QuartzTypeLib.h"
 #include "platform/toolkit/PropertyBag.h"
@@ -47,9 +48,11 @@ public:
 
     // How long a wait for a graph state may last before it counts as failed.
     static constexpr std::chrono::milliseconds kStateWaitLimit{10000};
-    // How long StartCamera waits for the camera's first frame or its failure. A camera that is
-    // slower counts as started; the graph reports it later if it never sends a picture.
-    static constexpr std::chrono::milliseconds kStartWaitLimit{3000};
+    // How long StartCamera waits, from the graph's run, for the camera's first frame or its
+    // failure. A camera that is slower counts as started; the graph reports it later if it never
+    // sends a picture. A camera whose start cannot complete (a PipeWire stream that nothing
+    // links) fails within it.
+    static constexpr std::chrono::milliseconds kStartWaitLimit = camera::kStartWait;
     // How long a running graph may go without a frame before it counts as failed (GraphError
     // with the cause NoPicture).
     static constexpr std::chrono::milliseconds kNoPictureLimit{10000};
@@ -132,8 +135,10 @@ private:
     // Polls GetState(pollMs) until the graph reports `state`. False when the graph reports
     // E_FAIL or the state is not reached within the wait limit; other failures are thrown.
     bool WaitForState(std::int32_t state, std::int32_t pollMs);
-    // After Run: waits for the first frame; throws ComError(E_FAIL) when the run failed.
-    void WaitForFirstPicture(const std::string& cameraName);
+    // After Run: waits for the first frame until `deadline`; throws ComError(E_FAIL) when the
+    // run failed.
+    void WaitForFirstPicture(const std::string& cameraName,
+                             std::chrono::steady_clock::time_point deadline);
     void WatchGraphErrors();
     void OnGraphFailure(const QuartzTypeLib::GraphFailure& failure);
     // Keeps the video's last picture on the control once the video window is gone.

@@ -138,7 +138,8 @@ public:
     // Waits at most `timeoutMs` for the run's first frame to reach the renderer: true once it
     // has. Throws ComError(E_FAIL) once the run has failed (RunFailure says why).
     virtual bool WaitForPicture(std::int32_t timeoutMs) = 0;
-    // The first failure of the current run, if it failed.
+    // The first failure of the current run, if it failed; before the first run, why a call that
+    // readies the run failed, where the graph could tell.
     virtual std::optional<GraphFailure> RunFailure() = 0;
     // How long the current run has gone without a frame reaching the renderer, counted from its
     // start, its last resume or its last frame.

@@ -61,6 +61,15 @@ public:
         failureRaised_ = true;
     }
 
+    // GUI thread: a call found, before any run, that the graph cannot run (its camera offers
+    // nothing to show), and raises that to its caller; RunFailure tells why until a run begins.
+    void FailedBeforeRun(GraphFailure failure) {
+        std::lock_guard lock(mutex_);
+        if (inRun_ || failure_) return;
+        failure_ = std::move(failure);
+        failureRaised_ = true;
+    }
+
     std::optional<GraphFailure> RunFailure() const {
         std::lock_guard lock(mutex_);
         return failure_;

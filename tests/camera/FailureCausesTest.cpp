@@ -42,4 +42,43 @@ TEST(FailureCauses, ErrorsNameTheirCause) {
     for (const Case& c : cases) EXPECT_EQ(camera::CauseOfFailure(c.input), c.cause) << c.what;
 }
 
+// A start that could not complete: what the platform saw of the camera's source when it gave up,
+// with or without an error of the source's own.
+TEST(FailureCauses, StartsThatCannotCompleteNameTheirCause) {
+    using camera::Route;
+    struct Case {
+        const char* what;
+        bool noShowableFormat, startTimedOut;
+        std::optional<Route> route;
+        bool formatNegotiated, deviceNodeGone;
+        FailureCause cause;
+    };
+    // clang-format off: one case a line, as a table reads
+    const Case cases[] = {
+        {"PipeWire linked nothing within the wait", false, true, Route::PipeWire, false, false, FailureCause::NotLinked},
+        {"PipeWire linked it, and no picture within the wait", false, true, Route::PipeWire, true, false, FailureCause::NoPicture},
+        {"a V4L2 source still starting at the end of the wait", false, true, Route::V4l2, false, false, FailureCause::NoPicture},
+        {"no format the program can show", true, false, Route::PipeWire, false, false, FailureCause::NoShowableFormat},
+        {"no format to show outweighs the wait", true, true, Route::PipeWire, false, false, FailureCause::NoShowableFormat},
+        {"a node that is gone outweighs them all", true, true, Route::PipeWire, false, true, FailureCause::NotConnected},
+        {"an unlinked stream that did not time out", false, false, Route::PipeWire, false, false, FailureCause::Unknown},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        FailureInput input;
+        input.noShowableFormat = c.noShowableFormat;
+        input.startTimedOut = c.startTimedOut;
+        input.route = c.route;
+        input.formatNegotiated = c.formatNegotiated;
+        input.deviceNodeGone = c.deviceNodeGone;
+        EXPECT_EQ(camera::CauseOfFailure(input), c.cause) << c.what;
+        // The start's facts decide before any words of an error the source posted with them.
+        input.kind = Kind::ResourceError;
+        input.code = Code::Busy;
+        if (c.cause != FailureCause::Unknown) {
+            EXPECT_EQ(camera::CauseOfFailure(input), c.cause) << c.what << ", with an error";
+        }
+    }
+}
+
 }  // namespace

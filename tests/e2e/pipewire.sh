@@ -6,7 +6,9 @@
 # program's terminal output:
 #   the add dialog lists it before "Test Pattern Camera"; it shows its picture; Snap+Save writes a
 #   JPEG of it; when its provider ends while it runs, one message says it is not connected, and
-#   offered again it runs again by itself; the same when PipeWire itself stops and starts again.
+#   offered again it runs again by itself; the same when PipeWire itself stops and starts again;
+#   with WirePlumber not running, the window still shows at once and a message says that the
+#   desktop's media service did not connect the camera.
 #
 # Usage: pipewire.sh <stillframe>, with the fake camera's environment set (the machine's V4L2
 # cameras hidden: FAKECAM_TEST_ENVIRONMENT of tests/fakecam/CMakeLists.txt); this script gives
@@ -142,4 +144,14 @@ provide
 runs_again_after_one_message pipewire-back "$before"
 close_program
 
-echo "PASS: listed, live picture, snap+save, provider ended and back, PipeWire stopped and back"
+# 5. WirePlumber not running: PipeWire lists the camera but nothing links the program's stream to
+#    it. Started again, the program shows its window (the driver waits a bounded time for it)
+#    and says that the desktop's media service did not connect the remembered camera.
+stop_process "$wireplumber_pid"
+wireplumber_pid=""
+start_program XDG_RUNTIME_DIR="$runtime"
+message_says "The desktop's media service (PipeWire) did not connect the camera"
+close_program
+
+echo "PASS: listed, live picture, snap+save, provider ended and back, PipeWire stopped and back," \
+    "not connected without WirePlumber"

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/gst/core/GstInit.h"
+#include "platform/gst/core/GstPtr.h"
 #include "platform/gst/graph/FailureCauses.h"
 #include "tests/doubles/TempFolder.h"
 
@@ -94,6 +95,36 @@ TEST_F(FailureCauses, ErrorsNameTheirCause) {
         EXPECT_EQ(gstplatform::CauseOfError(error, c.debug, ""), c.cause) << c.what;
         g_error_free(error);
     }
+}
+
+// A source that gives up on its start posts what it saw in its error's details: they reach the
+// plain account whole, and only details of that name count.
+TEST_F(FailureCauses, AStartsFactsTravelInTheErrorsDetails) {
+    using camera::Route;
+    const gstplatform::StartFacts cases[] = {
+        {.timedOut = true, .route = Route::PipeWire, .formatNegotiated = false},
+        {.timedOut = true, .route = Route::PipeWire, .formatNegotiated = true},
+        {.noShowableFormat = true, .route = Route::V4l2},
+        {.timedOut = true},
+    };
+    gstplatform::ErrorPtr error(
+        g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_READ, "gave up"));
+    for (const gstplatform::StartFacts& facts : cases) {
+        gstplatform::StructurePtr details(gstplatform::StartFailureDetails(facts));
+        const FailureInput input =
+            gstplatform::FailureInputOf(error.get(), nullptr, "", details.get());
+        EXPECT_EQ(input.noShowableFormat, facts.noShowableFormat);
+        EXPECT_EQ(input.startTimedOut, facts.timedOut);
+        EXPECT_EQ(input.route, facts.route);
+        EXPECT_EQ(input.formatNegotiated, facts.formatNegotiated);
+        EXPECT_EQ(camera::CauseOfFailure(input), gstplatform::CauseOfStart(facts));
+    }
+    gstplatform::StructurePtr unlinked(gstplatform::StartFailureDetails(cases[0]));
+    EXPECT_EQ(gstplatform::CauseOfError(error.get(), nullptr, "", unlinked.get()),
+              FailureCause::NotLinked);
+    gstplatform::StructurePtr other(
+        gst_structure_new("other-details", "timed-out", G_TYPE_BOOLEAN, TRUE, nullptr));
+    EXPECT_FALSE(gstplatform::FailureInputOf(error.get(), nullptr, "", other.get()).startTimedOut);
 }
 
 }  // namespace

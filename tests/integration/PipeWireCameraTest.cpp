@@ -2,7 +2,10 @@
 // with camera nodes offered by a second process (tests/pipewire): listed, started, snapped and
 // saved like any camera; a camera whose node goes or whose PipeWire stops fails as unplugged and
 // is listed again when it returns; a V4L2 camera that PipeWire also offers is listed once and
-// reached through PipeWire only while its device is busy or closed to us.
+// reached through PipeWire only while its device is busy or closed to us; a start that PipeWire
+// cannot complete (no session manager links it, or no format the program can show) fails within
+// the start wait and says why.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 
@@ -14,6 +17,7 @@
 #include <map>
 #include <mutex>
 
+#include "app/Messages.h"
 #include "export/GPP2J.h"
 #include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/controls/CameraControls.h"
@@ -38,6 +42,7 @@ using fakecam::FakeCameras;
 using pipewiretest::PipeWireSession;
 using pipewiretest::ProvidedCamera;
 using QuartzTypeLib::FailureCause;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -71,7 +76,7 @@ protected:
         if (!pipewiretest::Installed()) GTEST_SKIP() << "pipewire or wireplumber is missing";
         LivePreview::SetUp();
         ASSERT_TRUE(gstplatform::HasElement("pipewiresrc"));
-        session = std::make_unique<PipeWireSession>();
+        session = std::make_unique<PipeWireSession>(manager);
     }
     void TearDown() override {
         LivePreview::TearDown();
@@ -85,8 +90,9 @@ protected:
     // Offers a camera node and waits until the add dialog lists `listedAs`.
     ProvidedCamera& Provide(const std::string& description,
                             const std::vector<std::string>& properties = {},
-                            const std::string& listedAs = "") {
-        cameras.push_back(std::make_unique<ProvidedCamera>(description, properties));
+                            const std::string& listedAs = "",
+                            const std::string& rawFormat = "YUY2") {
+        cameras.push_back(std::make_unique<ProvidedCamera>(description, properties, rawFormat));
         const std::string name = listedAs.empty() ? description : listedAs;
         EXPECT_TRUE(WaitFor([&] { return Listed(name) && PipeWireNodes() > 0; }))
             << name << " was not listed\n"
@@ -102,6 +108,7 @@ protected:
         return nodes;
     }
 
+    pipewiretest::SessionManager manager = pipewiretest::SessionManager::Running;
     std::unique_ptr<PipeWireSession> session;
     std::vector<std::unique_ptr<ProvidedCamera>> cameras;
 };
@@ -140,6 +147,46 @@ TEST_F(PipeWireCamera, StartsAgainAfterEveryStop) {
             << "cycle " << cycle << ": " << preview->Failure().reason << session->Output();
         preview->StopCamera();
     }
+}
+
+// A node whose picture format PipeWire has no name for reaches the program as raw video of no
+// format: nothing the program can show. The start fails at once, and says so.
+TEST_F(PipeWireCamera, ANodeOfAFormatPipeWireDoesNotNameFailsSayingThereIsNothingToShow) {
+    Provide(kPipeWireCamera, {}, "", pipewiretest::kUnnamedFormat);
+    EXPECT_FALSE(preview->StartCamera(kPipeWireCamera));
+    EXPECT_EQ(preview->Error, DSPreview::kStartFailed);
+    EXPECT_EQ(preview->Failure().cause, FailureCause::NoShowableFormat)
+        << preview->Failure().reason;
+    EXPECT_THAT(
+        app::messages::CameraDidNotStart(kPipeWireCamera, preview->Error, preview->Failure()),
+        HasSubstr("offers no picture format Stillframe can show"));
+    EXPECT_FALSE(preview->HasGraph());
+}
+
+// PipeWire with no session manager, as on a desktop where WirePlumber is not running: it lists
+// the camera's node, but links no stream to it.
+class PipeWireWithoutSessionManager : public PipeWireCamera {
+protected:
+    PipeWireWithoutSessionManager() { manager = pipewiretest::SessionManager::None; }
+};
+
+// pipewiresrc waits 30 s for a link that never comes, and holds up the window meanwhile; the
+// start gives up at the end of the start wait instead, and says what went wrong. (A start that
+// waited on would fail with GStreamer's "Internal data stream error.", no cause of ours.)
+TEST_F(PipeWireWithoutSessionManager, AStartFailsSayingTheMediaServiceDidNotConnectTheCamera) {
+    Provide(kPipeWireCamera);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(preview->StartCamera(kPipeWireCamera)) << "attempt " << attempt;
+        EXPECT_EQ(preview->Error, DSPreview::kStartFailed);
+        EXPECT_EQ(preview->Failure().cause, FailureCause::NotLinked)
+            << preview->Failure().reason << session->Output();
+        EXPECT_THAT(
+            app::messages::CameraDidNotStart(kPipeWireCamera, preview->Error, preview->Failure()),
+            HasSubstr("Is WirePlumber running?"));
+        EXPECT_FALSE(preview->HasGraph());
+    }
+    Settle(300);
+    EXPECT_TRUE(graphErrors.empty()) << "the failed start is not reported again";
 }
 
 // How a running camera's PipeWire side goes away, and how it comes back.

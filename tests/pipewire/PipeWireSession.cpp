@@ -137,7 +137,7 @@ bool Installed() {
     return true;
 }
 
-PipeWireSession::PipeWireSession() {
+PipeWireSession::PipeWireSession(SessionManager manager) {
     WriteSessionManagerConfig();
     daemon_ = std::make_unique<ChildProcess>(std::vector<std::string>{PIPEWIRETEST_PIPEWIRE},
                                              ChildEnvironment(), SessionDir() + "/pipewire.log");
@@ -147,6 +147,7 @@ PipeWireSession::PipeWireSession() {
             Fail("the PipeWire daemon did not start: " + daemon_->Output());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (manager == SessionManager::None) return;
     sessionManager_ =
         std::make_unique<ChildProcess>(std::vector<std::string>{PIPEWIRETEST_WIREPLUMBER},
                                        ChildEnvironment(), SessionDir() + "/wireplumber.log");
@@ -167,7 +168,8 @@ std::string PipeWireSession::Output() const {
 }
 
 ProvidedCamera::ProvidedCamera(const std::string& description,
-                               const std::vector<std::string>& properties) {
+                               const std::vector<std::string>& properties,
+                               const std::string& rawFormat) {
     // gst-launch-1.0 unquotes the value once: the description keeps its inner quotes, without
     // which a name with spaces is refused. pipewiresink sends nothing more once PipeWire has
     // paused its node for a moment without a consumer: the node is never paused.
@@ -180,9 +182,10 @@ ProvidedCamera::ProvidedCamera(const std::string& description,
     streamProperties += "\"";
     static int count = 0;
     process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{PIPEWIRETEST_GST_LAUNCH, "-q", "videotestsrc", "is-live=true", "!",
-                                 "video/x-raw,format=YUY2,width=640,height=480,framerate=30/1", "!",
-                                 "pipewiresink", "mode=provide", streamProperties},
+        std::vector<std::string>{
+            PIPEWIRETEST_GST_LAUNCH, "-q", "videotestsrc", "is-live=true", "!",
+            "video/x-raw,format=" + rawFormat + ",width=640,height=480,framerate=30/1", "!",
+            "pipewiresink", "mode=provide", streamProperties},
         ChildEnvironment(), SessionDir() + "/camera-" + std::to_string(++count) + ".log");
 }
 

@@ -31,11 +31,18 @@ bool Installed();
 
 using testsupport::ChildProcess;
 
+// A raw format GStreamer has and PipeWire (0.3) does not name.
+inline constexpr const char* kUnnamedFormat = "VUYA";
+
+// Whether a session manager runs beside the daemon. Without one, as on a desktop where
+// WirePlumber is not running, PipeWire lists camera nodes but links no stream to them.
+enum class SessionManager { Running, None };
+
 // The daemon and the session manager, running from construction until Stop or destruction.
 class PipeWireSession {
 public:
     // Returns once the daemon takes connections.
-    PipeWireSession();
+    explicit PipeWireSession(SessionManager manager = SessionManager::Running);
     ~PipeWireSession();
     PipeWireSession(const PipeWireSession&) = delete;
     PipeWireSession& operator=(const PipeWireSession&) = delete;
@@ -51,13 +58,16 @@ private:
     std::unique_ptr<ChildProcess> sessionManager_;
 };
 
-// A live camera node: the test pattern (SMPTE colour bars, YUY2 640x480 at 30 fps) offered by
-// gst-launch-1.0 through pipewiresink mode=provide, as class "Video/Source" with the node
-// description `description` and `properties` added to the node's ("api.v4l2.path=/dev/video9").
+// A live camera node: the test pattern (SMPTE colour bars, 640x480 at 30 fps, raw in
+// `rawFormat`) offered by gst-launch-1.0 through pipewiresink mode=provide, as class
+// "Video/Source" with the node description `description` and `properties` added to the node's
+// ("api.v4l2.path=/dev/video9"). A format that PipeWire has no name for (kUnnamedFormat) is
+// offered as raw video of no format.
 class ProvidedCamera {
 public:
     explicit ProvidedCamera(const std::string& description,
-                            const std::vector<std::string>& properties = {});
+                            const std::vector<std::string>& properties = {},
+                            const std::string& rawFormat = "YUY2");
     ~ProvidedCamera();
     ProvidedCamera(const ProvidedCamera&) = delete;
     ProvidedCamera& operator=(const ProvidedCamera&) = delete;

@@ -40,12 +40,12 @@ public:
 protected:
     std::vector<VideoFormat> ProbeFormats() override {
         CapsPtr caps(gst_device_get_caps(device_.get()));
-        std::vector<VideoFormat> formats = FormatsFromCaps(caps.get());
+        std::vector<VideoFormat> formats = FormatsOfReported(caps.get());
         if (!formats.empty() || GST_STATE(source_) != GST_STATE_NULL) return formats;
         // The device's own list is empty: open it and ask the source.
         if (gst_element_set_state(source_, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
             CapsPtr probed(gst_pad_query_caps(StaticPad(source_, "src"), nullptr));
-            formats = FormatsFromCaps(probed.get());
+            formats = FormatsOfReported(probed.get());
         }
         gst_element_set_state(source_, GST_STATE_NULL);
         return formats;
@@ -136,6 +136,13 @@ CaptureSource::CaptureSource(std::string cameraName, ElementPtr bin)
 
 void CaptureSource::SetCaptureTarget(GstPad* target) {
     gst_ghost_pad_set_target(GST_GHOST_PAD(capturePad_.get()), target);
+}
+
+std::vector<VideoFormat> CaptureSource::FormatsOfReported(const GstCaps* caps) {
+    std::vector<VideoFormat> formats = FormatsFromCaps(caps);
+    offersNoShowableFormat_ =
+        formats.empty() && caps && !gst_caps_is_any(caps) && !gst_caps_is_empty(caps);
+    return formats;
 }
 
 const std::vector<VideoFormat>& CaptureSource::Formats() {

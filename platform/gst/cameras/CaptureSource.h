@@ -35,6 +35,12 @@ public:
 
     // The formats the camera offers, read once (empty when the camera cannot tell).
     const std::vector<VideoFormat>& Formats();
+    // The camera reported formats, none of which the program can show (PipeWire names no pixel
+    // layout for them, or they are neither raw video nor JPEG).
+    bool OffersNoShowableFormat() {
+        Formats();
+        return offersNoShowableFormat_;
+    }
     // The format the camera is fixed to, once linked or chosen.
     const std::optional<VideoFormat>& Format() const { return format_; }
     // Chooses the format the pin negotiates from its next link on. Throws ComError
@@ -51,8 +57,15 @@ public:
     // test camera and other cameras that have none.
     virtual std::string DeviceNode() const { return {}; }
 
+    // GUI thread, as the graph starts to run from stopped: a source whose start can hold up the
+    // graph's state change bounds it from here.
+    virtual void RunStarting() {}
+
 protected:
     CaptureSource(std::string cameraName, ElementPtr bin);
+    // ProbeFormats' formats of the caps the camera reported (noting when it reported some, but
+    // none the program can show).
+    std::vector<VideoFormat> FormatsOfReported(const GstCaps* caps);
     void SetCaptureTarget(GstPad* target);
     virtual std::vector<VideoFormat> ProbeFormats() = 0;
     virtual void ApplyFormat(const VideoFormat& format) = 0;
@@ -65,6 +78,7 @@ private:
     PadPtr capturePad_;
     std::optional<std::vector<VideoFormat>> formats_;
     std::optional<VideoFormat> format_;
+    bool offersNoShowableFormat_ = false;
 };
 
 }  // namespace gstplatform

@@ -111,7 +111,9 @@ void BusWatch::Shared::OnError(GstMessage* message) {
         lastError = reason;
     }
     const std::string node = DeviceNodeOf(message);
-    GraphFailure failure{CauseOfError(error.get(), detail.get(), node), reason};
+    const GstStructure* details = nullptr;  // the message's own
+    gst_message_parse_error_details(message, &details);
+    GraphFailure failure{CauseOfError(error.get(), detail.get(), node, details), reason};
     // Looked for now, while the other program still holds the camera.
     if (failure.cause == FailureCause::Busy)
         failure.holders = camera::OtherHolders(ProcessesHolding(node), ::getpid());

@@ -24,12 +24,39 @@ bool NodeIsGone(const std::string& deviceNode) {
     return !deviceNode.empty() && ::stat(deviceNode.c_str(), &status) != 0 && errno == ENOENT;
 }
 
+// The details of a start's error: the facts, under names of this program's own.
+constexpr const char* kStartDetails = "stillframe-start";
+constexpr const char* kNoShowableFormat = "no-showable-format";
+constexpr const char* kTimedOut = "timed-out";
+constexpr const char* kRoute = "route";  // "v4l2" or "pipewire", when known
+constexpr const char* kFormatNegotiated = "format-negotiated";
+
+bool Flag(const GstStructure* details, const char* name) {
+    gboolean value = FALSE;
+    return gst_structure_get_boolean(details, name, &value) && value;
+}
+
+void AddStartFacts(camera::FailureInput& input, const StartFacts& facts) {
+    input.noShowableFormat = facts.noShowableFormat;
+    input.startTimedOut = facts.timedOut;
+    input.route = facts.route;
+    input.formatNegotiated = facts.formatNegotiated;
+}
+
 }  // namespace
 
 camera::FailureInput FailureInputOf(const GError* error, const char* debug,
-                                    const std::string& deviceNode) {
+                                    const std::string& deviceNode, const GstStructure* details) {
     camera::FailureInput input;
     input.deviceNodeGone = NodeIsGone(deviceNode);
+    if (details && gst_structure_has_name(details, kStartDetails)) {
+        StartFacts facts{Flag(details, kNoShowableFormat), Flag(details, kTimedOut), std::nullopt,
+                         Flag(details, kFormatNegotiated)};
+        if (const gchar* route = gst_structure_get_string(details, kRoute))
+            facts.route =
+                g_str_equal(route, "pipewire") ? camera::Route::PipeWire : camera::Route::V4l2;
+        AddStartFacts(input, facts);
+    }
     if (!error) return input;
     if (error->domain == GST_RESOURCE_ERROR) {
         input.kind = camera::FailureInput::Kind::ResourceError;
@@ -41,8 +68,25 @@ camera::FailureInput FailureInputOf(const GError* error, const char* debug,
 }
 
 camera::FailureCause CauseOfError(const GError* error, const char* debug,
-                                  const std::string& deviceNode) {
-    return camera::CauseOfFailure(FailureInputOf(error, debug, deviceNode));
+                                  const std::string& deviceNode, const GstStructure* details) {
+    return camera::CauseOfFailure(FailureInputOf(error, debug, deviceNode, details));
+}
+
+GstStructure* StartFailureDetails(const StartFacts& facts) {
+    GstStructure* details = gst_structure_new(
+        kStartDetails, kNoShowableFormat, G_TYPE_BOOLEAN, gboolean(facts.noShowableFormat),
+        kTimedOut, G_TYPE_BOOLEAN, gboolean(facts.timedOut), kFormatNegotiated, G_TYPE_BOOLEAN,
+        gboolean(facts.formatNegotiated), nullptr);
+    if (facts.route)
+        gst_structure_set(details, kRoute, G_TYPE_STRING,
+                          facts.route == camera::Route::PipeWire ? "pipewire" : "v4l2", nullptr);
+    return details;
+}
+
+camera::FailureCause CauseOfStart(const StartFacts& facts) {
+    camera::FailureInput input;
+    AddStartFacts(input, facts);
+    return camera::CauseOfFailure(input);
 }
 
 }  // namespace gstplatform

@@ -6,6 +6,7 @@
 
 #include <gst/gst.h>
 
+#include <optional>
 #include <string>
 
 #include "camera/FailureCauses.h"
@@ -14,11 +15,29 @@ namespace gstplatform {
 
 // The plain account of `error`. `debug` may be null. `deviceNode` is the camera's node when the
 // error came from a camera source, else empty; it is looked up on the file system now.
+// `details`, the error message's details, may carry a start's facts (StartFailureDetails).
 camera::FailureInput FailureInputOf(const GError* error, const char* debug,
-                                    const std::string& deviceNode);
+                                    const std::string& deviceNode,
+                                    const GstStructure* details = nullptr);
 
 // camera::CauseOfFailure of that account.
 camera::FailureCause CauseOfError(const GError* error, const char* debug,
-                                  const std::string& deviceNode);
+                                  const std::string& deviceNode,
+                                  const GstStructure* details = nullptr);
+
+// What a camera's source saw of a start that could not complete.
+struct StartFacts {
+    bool noShowableFormat = false;
+    bool timedOut = false;
+    std::optional<camera::Route> route = std::nullopt;
+    bool formatNegotiated = false;
+};
+
+// The details of an error message that a source posts about its start (new, owned by the
+// caller until given to the message).
+GstStructure* StartFailureDetails(const StartFacts& facts);
+
+// camera::CauseOfFailure of a start's facts alone.
+camera::FailureCause CauseOfStart(const StartFacts& facts);
 
 }  // namespace gstplatform

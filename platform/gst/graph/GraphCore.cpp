@@ -131,10 +131,13 @@ void GraphCore::ChangeState(GstState state, const char* what) {
 }
 
 void GraphCore::Run() {
-    if (IsStopped())
+    if (IsStopped()) {
         mailbox_->BeginRun();
-    else
+        for (const auto& filter : filters_)
+            if (CaptureSource* source = filter->Source()) source->RunStarting();
+    } else {
         mailbox_->Resumed();
+    }
     ChangeState(GST_STATE_PLAYING, "run");
 }
 

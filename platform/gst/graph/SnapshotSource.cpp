@@ -1,6 +1,7 @@
 #include "platform/gst/graph/SnapshotSource.h"
 
 #include "platform/gst/core/GstErrors.h"
+#include "platform/gst/graph/FailureCauses.h"
 #include "platform/gst/graph/VideoSize.h"
 
 namespace gstplatform {
@@ -9,6 +10,15 @@ using QuartzTypeLib::E_FAIL;
 
 PixelSize SnapshotSource::VideoSize() const {
     if (auto size = KnownVideoSize(core_.Filters())) return *size;
+    // A camera whose formats are all unknown to the program has no size to tell: that, not the
+    // size, is why the graph cannot run.
+    for (const auto& filter : core_.Filters())
+        if (CaptureSource* source = filter->Source(); source && source->OffersNoShowableFormat()) {
+            const std::string reason =
+                source->CameraName() + " offers no format that the program can show";
+            core_.Mailbox()->FailedBeforeRun({CauseOfStart({.noShowableFormat = true}), reason});
+            Fail(E_FAIL, reason);
+        }
     Fail(E_FAIL, "the video size is not known: no renderer is connected to a camera");
 }
 

@@ -1,8 +1,10 @@
 #include "platform/gst/pipewire/PipeWireSource.h"
 
+#include "camera/FailureCauses.h"
 #include "platform/gst/cameras/DeviceListing.h"
 #include "platform/gst/core/BinParts.h"
 #include "platform/gst/core/GstLog.h"
+#include "platform/gst/pipewire/PipeWireStartWatch.h"
 
 namespace gstplatform {
 
@@ -43,7 +45,8 @@ public:
         : CaptureSource(cameraName, std::move(bin)),
           node_(std::move(node)),
           v4l2Node_(std::move(v4l2Node)),
-          filter_(filter) {
+          filter_(filter),
+          startWatch_(source) {
         SetCaptureTarget(StaticPad(filter_, "src"));
         // pipewiresrc itself says nothing when its node goes: it just sends no more frames.
         if (PipeWireCameras* cameras = DeviceListing::OfRun().PipeWire())
@@ -55,11 +58,12 @@ public:
 
     GstElement* ColorBalanceElement() const override { return nullptr; }
     std::string DeviceNode() const override { return v4l2Node_; }
+    void RunStarting() override { startWatch_.Watch(camera::kStartWait); }
 
 protected:
     std::vector<VideoFormat> ProbeFormats() override {
         CapsPtr caps(gst_device_get_caps(node_.get()));
-        return FormatsFromCaps(caps.get());
+        return FormatsOfReported(caps.get());
     }
 
     void ApplyFormat(const VideoFormat& format) override {
@@ -72,6 +76,7 @@ private:
     std::string v4l2Node_;
     GstElement* filter_;  // owned by the bin
     std::shared_ptr<void> removalWatch_;
+    PipeWireStartWatch startWatch_;
 };
 
 // The node as pipewiresrc's target: its serial, which a new node never reuses.

@@ -2,7 +2,8 @@
 // A camera reached through PipeWire: pipewiresrc on the camera's node, then the capsfilter that
 // fixes the chosen format, behind the same "Capture" pin as any camera. When the node goes away
 // or PipeWire stops while the camera runs, the source posts a "not found" error, which the graph
-// reports as an unplugged camera. GUI thread.
+// reports as an unplugged camera. A start that PipeWire does not complete within the start wait
+// fails then (PipeWireStartWatch). GUI thread.
 
 #include <gst/gst.h>
 
