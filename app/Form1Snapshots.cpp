@@ -5,6 +5,7 @@
 #include "app/FreeName.h"
 #include "app/Messages.h"
 #include "app/SnapshotPane.h"
+#include "app/SnapshotTransfer.h"
 #include "export/CdlSave.h"
 #include "export/GPP2J.h"
 #include "platform/dialogs/CommDlg.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr std::int32_t kJpegQuality = 70;
 constexpr const char* kDefaultExt = ".jpg";
 constexpr std::int32_t kSaveDialogFlags = dialogs::OFN_OVERWRITEPROMPT |
                                           dialogs::OFN_PATHMUSTEXIST | dialogs::OFN_SHAREAWARE |
@@ -27,6 +27,7 @@ constexpr std::int32_t kInvalidPicture = 481;
 void Form1::DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture) {
     if (!picSnapshot->DrawPicture(*picture))
         throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
+    picSnapshot->SetSourcePicture(picture);
 }
 
 void Form1::WhileSnapping(const std::function<void()>& takeSnapshot) {
@@ -48,26 +49,28 @@ void Form1::cmdSnap_Click() {
     });
 }
 
+std::string Form1::AskSaveTarget() {
+    CdlSave dialog;
+    dialog.DefaultExt = kDefaultExt;
+    dialog.DialogTitle = tr("Save capture to disk").toStdString();
+    // A name already used in that folder is counted up, so a series of snapshots is saved
+    // by pressing Enter, without replacing the last one.
+    dialog.FileTitle = app::OfferedFileTitle(saveFolder_, saveFileTitle_, kDefaultExt);
+    dialog.Filter = tr("JPEG Photographs (*.jpg)|*.jpg").toStdString();
+    dialog.Flags = kSaveDialogFlags;
+    dialog.InitDir = saveFolder_;
+    if (dialog.ShowSave(toolkit::HandleOf(this))) return {};
+    saveFileTitle_ = dialog.FileTitle;
+    // The next dialog opens where this file went (the dialog reports back the folder it
+    // was given, not the one the user moved to).
+    const std::string folder = std::filesystem::path(dialog.FileName).parent_path().string();
+    if (!folder.empty()) saveFolder_ = folder;
+    return dialog.FileName;
+}
+
 void Form1::cmdSnapSave_Click() {
-    std::string target;
-    {
-        CdlSave dialog;
-        dialog.DefaultExt = kDefaultExt;
-        dialog.DialogTitle = "Save capture to disk";
-        // A name already used in that folder is counted up, so a series of snapshots is saved
-        // by pressing Enter, without replacing the last one.
-        dialog.FileTitle = app::OfferedFileTitle(saveFolder_, saveFileTitle_, kDefaultExt);
-        dialog.Filter = "JPEG Photographs (*.jpg)|*.jpg";
-        dialog.Flags = kSaveDialogFlags;
-        dialog.InitDir = saveFolder_;
-        if (dialog.ShowSave(toolkit::HandleOf(this))) return;
-        target = dialog.FileName;
-        saveFileTitle_ = dialog.FileTitle;
-        // The next dialog opens where this file went (the dialog reports back the folder it
-        // was given, not the one the user moved to).
-        const std::string folder = std::filesystem::path(target).parent_path().string();
-        if (!folder.empty()) saveFolder_ = folder;
-    }
+    const std::string target = AskSaveTarget();
+    if (target.empty()) return;
     // The frame taken is the one current now that the dialog has closed. With no camera
     // running then (it failed while the dialog was open, or no camera ran) there is none, and
     // the user is told that nothing was saved, as Snap tells it.
@@ -83,10 +86,11 @@ void Form1::SnapAndSave(const std::string& target) {
     bool written = false;
     // The pane's copy is scaled while the file is encoded.
     if (!picSnapshot->DrawPictureAlongside(*picture, [&] {
-            written =
-                GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target, 0, 0);
+            written = GPP2J::SharedWriter().JpegSaveFromPicture(picture, app::kSnapshotJpegQuality,
+                                                                target, 0, 0);
         }))
         throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
+    picSnapshot->SetSourcePicture(picture);
     if (!written) ShowMessage(app::messages::JpegNotWritten(target), false);
 }
 

@@ -5,9 +5,10 @@
 
 #include "app/Form1.h"
 #include "app/Messages.h"
+#include "app/Translations.h"
 #include "platform/gst/GstBackend.h"
-#include "platform/qt/QtProfileStore.h"
 #include "platform/qt/PropertyPageDialogs.h"
+#include "platform/qt/QtProfileStore.h"
 #include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtSaveFileDialog.h"
 #include "platform/qt/QtToolkit.h"
@@ -15,7 +16,11 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     application.setApplicationName(toolkit::kApplicationTitle);
-    application.setApplicationDisplayName(toolkit::kApplicationTitle);
+    // No display name: X11 window managers would add it to every dialog's title. Each window
+    // has its own title instead; the desktop entry tells a Wayland shell which icon and group
+    // the windows belong to.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(toolkit::kDesktopFileName));
+    app::LoadQtTranslations(application);
     application.setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     qtplatform::InstallQtSaveFileDialog();
