@@ -1,4 +1,5 @@
 // The snapshot buttons and the snapshot pane's height.
+#include <QPointer>
 #include <filesystem>
 
 #include "app/Form1.h"
@@ -31,6 +32,9 @@ void Form1::DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture) {
 }
 
 void Form1::WhileSnapping(const std::function<void()>& takeSnapshot) {
+    // The button pressed from the keyboard gets the focus back once it is usable again, so
+    // that Space takes the next snapshot.
+    const QPointer<QWidget> focused = focusWidget();
     setCursor(Qt::WaitCursor);
     snapping_ = true;
     ShowState();
@@ -38,6 +42,7 @@ void Form1::WhileSnapping(const std::function<void()>& takeSnapshot) {
     snapping_ = false;
     ShowState();
     unsetCursor();
+    if (focused && focused->isEnabled()) focused->setFocus();
 }
 
 void Form1::cmdSnap_Click() {

@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <future>
 
 #include "app/Twips.h"
@@ -136,10 +135,10 @@ void SnapshotPane::paintEvent(QPaintEvent* event) {
         painter.restore();
     }
     if (hasFocus()) {
-        // Shows where the keyboard is, inside the frame, over the picture.
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = contentsRect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        // Shows where the keyboard is: a line just inside the frame, over the picture's edge
+        // only, so the picture stays as it was taken.
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(contentsRect().adjusted(0, 0, -1, -1));
     }
 }

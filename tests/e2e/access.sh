@@ -5,7 +5,7 @@
 #     what a user works (buttons, the dialog's list, the snapshot pane) takes the keyboard focus;
 #   - the window system shows the windows' own titles ("Stillframe", "Add new camera");
 #   - with the keyboard alone: Alt and the arrow keys open "Add new camera...", Enter adds the
-#     camera, Tab and Space press "Snap", Ctrl+C puts the snapshot on the clipboard as an image
+#     camera, Tab and Space press "Snap" (which keeps the focus), Ctrl+C puts the snapshot on the clipboard as an image
 #     (read back with xclip: the camera's 640 x 480 colour bars);
 #   - a message box is announced with its text (its description).
 #
@@ -73,7 +73,7 @@ ui expect focused Cameras
 xdotool key --window "$window" Down
 ui expect showing Cameras "Add new camera..."
 xdotool key --window "$window" Up
-ui expect selected Cameras "Add new camera..."
+ui expect focused Cameras "Add new camera..."
 xdotool key --window "$window" Return
 ui expect-front "dialog:Add new camera"
 x_title_is "Add new camera"
@@ -98,6 +98,8 @@ done
 ui expect focused Snap
 xdotool key --window "$window" space
 wait_for_bars snapshot snap "Snap pressed with Space"
+# The focus is back on Snap, so Space takes the next one.
+ui expect focused Snap
 
 # 4. Ctrl+C: the clipboard holds the snapshot as a PNG image of the camera's whole frame.
 xdotool key --window "$window" ctrl+c
