@@ -2,22 +2,22 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 namespace app {
 
-bool LoadQtTranslations(QCoreApplication& application) {
+QTranslator* LoadQtTranslations(QCoreApplication& application, const QLocale& locale) {
     // The application owns the translator, so it lives as long as texts are translated.
     auto* translator = new QTranslator(&application);
     // "qt" is the catalogue that gathers every Qt module's texts (qtbase's dialogs among them);
     // the locale's list of UI languages is tried in order, "de_AT" falling back to "de".
-    if (!translator->load(QLocale::system(), QStringLiteral("qt"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
         delete translator;
-        return false;
+        return nullptr;
     }
-    return QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 }  // namespace app

@@ -4,12 +4,17 @@
 // Qt's translation calls in the context of the window or service that shows them; their English
 // wording is the source text, listed for translators in translations/stillframe.ts. GUI thread.
 
+#include <QLocale>
+
 class QCoreApplication;
+class QTranslator;
 
 namespace app {
 
-// Installs the translation of Qt's texts for the system locale into `application`, when one is
-// installed (qt6-translations-l10n); English otherwise. Returns whether one was loaded.
-bool LoadQtTranslations(QCoreApplication& application);
+// Installs the translation of Qt's texts for `locale` into `application`, when one is installed
+// (qt6-translations-l10n); English otherwise. Returns the installed translator, owned by the
+// application, or nullptr when none was found.
+QTranslator* LoadQtTranslations(QCoreApplication& application,
+                                const QLocale& locale = QLocale::system());
 
 }  // namespace app
