@@ -12,21 +12,13 @@
 #include "app/Form1.h"
 #include "app/SnapshotTransfer.h"
 #include "export/GPP2J.h"
+#include "tests/app/HalfAndHalfFrame.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/doubles/FakeGraph.h"
 #include "tests/doubles/FakeSaveDialog.h"
 
 namespace apptest {
 namespace {
-
-constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
-constexpr std::int32_t kFrameWidth = 64, kFrameHeight = 48;
-
-// Left half red, right half blue: a pattern whose halves show a picture that is mirrored,
-// cropped or scaled to the pane.
-std::uint32_t HalfAndHalf(std::int32_t x, std::int32_t) {
-    return x < kFrameWidth / 2 ? kRed : kBlue;
-}
 
 class SnapshotTransfer : public ::testing::Test {
 protected:
