@@ -20,19 +20,27 @@ printf '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' >"$work/Settings.txt"
 
 # A Wayland client learns nothing of where the compositor put its window: the accessibility tree
 # gives places inside the window. The window is found on the screen as what differs from the
-# background; the decoration Qt draws around it is as wide left, right and below.
+# background, once it is drawn; the decoration Qt draws around it is as wide left, right and
+# below.
 place_on_screen() {
-    local frame left top
-    read -r -a frame <<<"$(/usr/bin/convert "$(shot placed)" -fuzz 2% -trim \
-        -format '%X %Y %w %h' info:)"
+    local left top
+    tries=0
+    wait_until 10 "the window to be drawn on the screen" window_drawn
     left=$(((frame[2] - WIDTH) / 2))
     top=$((frame[3] - HEIGHT - left))
-    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] ||
-        fail "the window's ${WIDTH}x${HEIGHT} does not fit the ${frame[2]}x${frame[3]} on screen"
     screen_dx=$((frame[0] + left - X)) screen_dy=$((frame[1] + top - Y))
     preview_x=$((preview_x + screen_dx)) preview_y=$((preview_y + screen_dy))
     snapshot_x=$((snapshot_x + screen_dx)) snapshot_y=$((snapshot_y + screen_dy))
     echo "the window's client area is at $((X + screen_dx)),$((Y + screen_dy)) on the screen"
+}
+
+# True once what differs from the background ($frame: x y width height) holds the window.
+window_drawn() {
+    tries=$((tries + 1))
+    read -r -a frame <<<"$(/usr/bin/convert "$(shot "placed-$tries")" -fuzz 2% -trim \
+        -format '%X %Y %w %h' info:)"
+    problem="what differs from the background is ${frame[2]}x${frame[3]} at ${frame[0]},${frame[1]}"
+    [ "${frame[2]}" -ge "$WIDTH" ] && [ "${frame[3]}" -ge "$HEIGHT" ]
 }
 
 start_program
@@ -44,8 +52,7 @@ ui windows
 [ "$said" = "frame:Stillframe" ] || fail "the windows are $said"
 echo "the window's title is Stillframe"
 
-# The window appears once its first picture is drawn; placed, the panes are checked on screen.
-shot_when_drawn drawn
+# Placed on the screen, the panes are checked there.
 place_on_screen
 wait_for_bars preview live "camera remembered"
 wait_for_change live "60x40+$((preview_x + 250))+$((preview_y + 190))" 50 "the preview is live"
