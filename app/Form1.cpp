@@ -46,8 +46,12 @@ QLabel* NewCentredLabel(const QString& caption, QWidget* parent) {
 
 // The line over the empty preview pane that tells a newcomer what to do; it lets clicks through.
 QLabel* NewPreviewNote(QWidget* parent, const QRect& pane) {
-    auto* note =
-        new QLabel(Form1::tr("No camera is running. Choose Cameras → Add new camera..."), parent);
+    // Shown as two lines, one sentence each, so the menu path is never broken; read out as the
+    // one line it is.
+    const QString state = Form1::tr("No camera is running.");
+    const QString todo = Form1::tr("Choose Cameras → Add new camera...");
+    auto* note = new QLabel(state + QLatin1Char('\n') + todo, parent);
+    note->setAccessibleName(state + QLatin1Char(' ') + todo);
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
     note->setAttribute(Qt::WA_TransparentForMouseEvents);

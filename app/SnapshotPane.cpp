@@ -134,9 +134,9 @@ void SnapshotPane::paintEvent(QPaintEvent* event) {
         painter.drawImage(contentsRect().topLeft(), canvas_);
         painter.restore();
     }
-    if (hasFocus()) {
-        // Shows where the keyboard is: a line just inside the frame, over the picture's edge
-        // only, so the picture stays as it was taken.
+    // Where the keyboard is, once the user has moved the focus with it (as buttons show it): a
+    // line just inside the frame, over the picture's edge only, so the picture stays as taken.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(contentsRect().adjusted(0, 0, -1, -1));

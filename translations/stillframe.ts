@@ -4,10 +4,6 @@
 <context>
     <name>Form1</name>
     <message>
-        <source>No camera is running. Choose Cameras → Add new camera...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Preview</source>
         <translation type="unfinished"></translation>
     </message>
@@ -73,6 +69,14 @@
     </message>
     <message>
         <source>Remove camera list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No camera is running.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose Cameras → Add new camera...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

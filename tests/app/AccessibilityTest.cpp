@@ -73,7 +73,9 @@ TEST(Accessibility, TheEmptyPreviewSaysWhatToDoWhileNoCameraRuns) {
     f.Start(std::string("#FALSE#\r\n-1\r\n\"Cam A\"\r\n"));
     QLabel* note = PreviewNote(*f.form);
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text(), "No camera is running. Choose Cameras \u2192 Add new camera...");
+    EXPECT_EQ(Accessible(note, QAccessible::Name),
+              "No camera is running. Choose Cameras \u2192 Add new camera...");
+    EXPECT_EQ(note->text(), "No camera is running.\nChoose Cameras \u2192 Add new camera...");
     EXPECT_TRUE(f.form->dspPreview->geometry().contains(note->geometry()))
         << "it stands in the preview pane";
     EXPECT_FALSE(note->isHidden());
