@@ -18,6 +18,7 @@
 #include "platform/toolkit/EventGuard.h"
 #include "platform/toolkit/Logging.h"
 #include "platform/toolkit/PropertyBag.h"
+#include "platform/toolkit/Toolkit.h"
 #include "preview/DSPreview.h"
 
 namespace {
@@ -37,10 +38,28 @@ QWidget* NewClientArea(QMainWindow* window) {
     return client;
 }
 
-QLabel* NewCentredLabel(const char* caption, QWidget* parent) {
-    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+QLabel* NewCentredLabel(const QString& caption, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
+}
+
+// The line over the empty preview pane that tells a newcomer what to do; it lets clicks through.
+QLabel* NewPreviewNote(QWidget* parent, const QRect& pane) {
+    // Shown as two lines, one sentence each, so the menu path is never broken; read out as the
+    // one line it is.
+    const QString state = Form1::tr("No camera is running.");
+    const QString todo = Form1::tr("Choose Cameras → Add new camera...");
+    auto* note = new QLabel(state + QLatin1Char('\n') + todo, parent);
+    note->setAccessibleName(state + QLatin1Char(' ') + todo);
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    constexpr int kMargin = 8;
+    const int height = 3 * note->fontMetrics().height();
+    note->setGeometry(pane.left() + kMargin, pane.center().y() - height / 2,
+                      pane.width() - 2 * kMargin, height);
+    return note;
 }
 
 }  // namespace
@@ -56,15 +75,16 @@ Form1::Form1(QWidget* parent)
                               Qt::WindowCloseButtonHint),
       menu_(std::make_unique<app::QtCameraMenu>(menuBar())),
       client_(NewClientArea(this)),
-      Label1(NewCentredLabel("Preview", client_)),
+      Label1(NewCentredLabel(tr("Preview"), client_)),
       dspPreview(new DSPreview(client_)),
-      Label2(NewCentredLabel("Snapshot", client_)),
+      Label2(NewCentredLabel(tr("Snapshot"), client_)),
       picSnapshot(new SnapshotPane(client_)),
-      cmdSnap(new QPushButton(QStringLiteral("Snap"), client_)),
-      cmdSnapSave(new QPushButton(QStringLiteral("Snap+Save"), client_)),
+      cmdSnap(new QPushButton(tr("Snap"), client_)),
+      cmdSnapSave(new QPushButton(tr("Snap+Save"), client_)),
       cameras_(*menu_) {
     InitResources();
-    setWindowTitle(QString());
+    // The title bar's text on every platform: a Wayland title is the window's own title only.
+    setWindowTitle(QString::fromLatin1(toolkit::kApplicationTitle));
     setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
     app::AddCloseKey(this);
 
@@ -79,6 +99,8 @@ Form1::Form1(QWidget* parent)
     cmdSnap->setEnabled(false);
     cmdSnapSave->setGeometry(app::PixelRect(5070, 4740, 1215, 495));
     cmdSnapSave->setEnabled(false);
+    previewNote_ = NewPreviewNote(client_, dspPreview->geometry());
+    DescribeControls();
 
     // The border is fixed: the window takes the size of its client area and menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -102,6 +124,7 @@ Form1::Form1(QWidget* parent)
             [this](std::shared_ptr<QuartzTypeLib::IPinInfo> pin) {
                 toolkit::GuardHandler([&] { dspPreview_ShowPinProps(pin); });
             });
+    ConnectSnapshotTransfer();
     connect(dspPreview, &DSPreview::GraphError, this, [this](int code, const QString& reason) {
         toolkit::GuardHandler([&] { dspPreview_GraphError(code, reason); });
     });
@@ -189,4 +212,17 @@ void Form1::ShowState() {
                                       snapping_, stoppedForSwitch_});
     cmdSnap->setEnabled(snapUsable);
     cmdSnapSave->setEnabled(snapUsable);
+    previewNote_->setVisible(!dspPreview->HasGraph());
+}
+
+void Form1::DescribeControls() {
+    // What a screen reader says for each control beyond its caption; the panes have none.
+    dspPreview->setAccessibleName(tr("Preview"));
+    dspPreview->setAccessibleDescription(tr("The live picture of the running camera."));
+    cmdSnap->setAccessibleDescription(tr("Takes a snapshot into the Snapshot pane."));
+    cmdSnapSave->setAccessibleDescription(
+        tr("Takes a snapshot into the Snapshot pane and saves it as a JPEG file."));
+    // Tab goes from the buttons to the snapshot pane, whose context menu the menu key opens.
+    setTabOrder(cmdSnap, cmdSnapSave);
+    setTabOrder(cmdSnapSave, picSnapshot);
 }

@@ -6,7 +6,8 @@
 //
 // The handlers live in three files: Form1.cpp (design, start-up, shut-down, settings),
 // Form1CameraMenu.cpp (menu commands and the preview's events), Form1Snapshots.cpp (the buttons
-// and the snapshot pane's height).
+// and the snapshot pane's height), Form1SnapshotTransfer.cpp (the snapshot copied, saved again
+// or dragged out of its pane).
 
 #include <QMainWindow>
 #include <cstdint>
@@ -82,6 +83,8 @@ private:
     void LoadSettings();
     void SaveSettings();
     bool IsCameraInMenu(const std::string& name) const;
+    // Accessible names and descriptions, and the keyboard's order through the controls.
+    void DescribeControls();
     void ShowMessage(const std::string& text, bool information);
 
     void OnMenuItem(app::MenuItem item);
@@ -112,7 +115,15 @@ private:
     // The current frame drawn over the pane and written to `target` as a JPEG; empty when it
     // was written, else the message that says why not.
     std::string SnapAndSave(const std::string& target);
+    // The save dialog of Snap+Save; the chosen path, or empty when the user cancelled. The
+    // offered folder and name follow the choice.
+    std::string AskSaveTarget();
     void dspPreview_AspectChanged(double AspectRatio);
+    // Ctrl+C and the snapshot pane's context menu and drag.
+    void ConnectSnapshotTransfer();
+    void CopySnapshot();
+    void SaveSnapshotAs();
+    void DragSnapshot();
     void DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture);
 
     app::CameraList cameras_;
@@ -130,4 +141,6 @@ private:
     app::ReturningCamera returningCamera_;
     // Looks at the device list again while a returning camera waits for a dialog to close.
     QTimer* replugRetry_ = nullptr;
+    // "No camera is running. ..." over the preview pane while no camera runs.
+    QLabel* previewNote_ = nullptr;
 };

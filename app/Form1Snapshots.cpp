@@ -1,4 +1,5 @@
 // The snapshot buttons and the snapshot pane's height.
+#include <QPointer>
 #include <chrono>
 #include <filesystem>
 
@@ -6,6 +7,7 @@
 #include "app/FreeName.h"
 #include "app/Messages.h"
 #include "app/SnapshotPane.h"
+#include "app/SnapshotTransfer.h"
 #include "export/CdlSave.h"
 #include "export/GPP2J.h"
 #include "platform/dialogs/CommDlg.h"
@@ -15,7 +17,6 @@
 
 namespace {
 
-constexpr std::int32_t kJpegQuality = 70;
 constexpr const char* kDefaultExt = ".jpg";
 constexpr std::int32_t kSaveDialogFlags = dialogs::OFN_OVERWRITEPROMPT |
                                           dialogs::OFN_PATHMUSTEXIST | dialogs::OFN_SHAREAWARE |
@@ -30,9 +31,13 @@ constexpr std::int32_t kInvalidPicture = 481;
 void Form1::DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture) {
     if (!picSnapshot->DrawPicture(*picture))
         throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
+    picSnapshot->SetSourcePicture(picture);
 }
 
 void Form1::WhileSnapping(const std::function<void()>& takeSnapshot) {
+    // The button pressed from the keyboard gets the focus back once it is usable again, so
+    // that Space takes the next snapshot.
+    const QPointer<QWidget> focused = focusWidget();
     setCursor(Qt::WaitCursor);
     snapping_ = true;
     ShowState();
@@ -40,6 +45,7 @@ void Form1::WhileSnapping(const std::function<void()>& takeSnapshot) {
     snapping_ = false;
     ShowState();
     unsetCursor();
+    if (focused && focused->isEnabled()) focused->setFocus();
 }
 
 void Form1::cmdSnap_Click() {
@@ -51,26 +57,28 @@ void Form1::cmdSnap_Click() {
     });
 }
 
+std::string Form1::AskSaveTarget() {
+    CdlSave dialog;
+    dialog.DefaultExt = kDefaultExt;
+    dialog.DialogTitle = tr("Save capture to disk").toStdString();
+    // A name already used in that folder is counted up, so a series of snapshots is saved
+    // by pressing Enter, without replacing the last one.
+    dialog.FileTitle = app::OfferedFileTitle(saveFolder_, saveFileTitle_, kDefaultExt);
+    dialog.Filter = tr("JPEG Photographs (*.jpg)|*.jpg").toStdString();
+    dialog.Flags = kSaveDialogFlags;
+    dialog.InitDir = saveFolder_;
+    if (dialog.ShowSave(toolkit::HandleOf(this))) return {};
+    saveFileTitle_ = dialog.FileTitle;
+    // The next dialog opens where this file went (the dialog reports back the folder it
+    // was given, not the one the user moved to).
+    const std::string folder = std::filesystem::path(dialog.FileName).parent_path().string();
+    if (!folder.empty()) saveFolder_ = folder;
+    return dialog.FileName;
+}
+
 void Form1::cmdSnapSave_Click() {
-    std::string target;
-    {
-        CdlSave dialog;
-        dialog.DefaultExt = kDefaultExt;
-        dialog.DialogTitle = "Save capture to disk";
-        // A name already used in that folder is counted up, so a series of snapshots is saved
-        // by pressing Enter, without replacing the last one.
-        dialog.FileTitle = app::OfferedFileTitle(saveFolder_, saveFileTitle_, kDefaultExt);
-        dialog.Filter = "JPEG Photographs (*.jpg)|*.jpg";
-        dialog.Flags = kSaveDialogFlags;
-        dialog.InitDir = saveFolder_;
-        if (dialog.ShowSave(toolkit::HandleOf(this))) return;
-        target = dialog.FileName;
-        saveFileTitle_ = dialog.FileTitle;
-        // The next dialog opens where this file went (the dialog reports back the folder it
-        // was given, not the one the user moved to).
-        const std::string folder = std::filesystem::path(target).parent_path().string();
-        if (!folder.empty()) saveFolder_ = folder;
-    }
+    const std::string target = AskSaveTarget();
+    if (target.empty()) return;
     // The frame taken is the one current now that the dialog has closed. With no camera
     // running then (it failed while the dialog was open, or no camera ran) there is none, and
     // the user is told that nothing was saved, as Snap tells it.
@@ -118,10 +126,11 @@ std::string Form1::SnapAndSave(const std::string& target) {
     if (!picSnapshot->DrawPictureAlongside(*picture, [&] {
             // The file names the camera as the list does; it was taken just now.
             written = GPP2J::SharedWriter().JpegSaveFromPicture(
-                picture, kJpegQuality, target, 0, 0,
+                picture, app::kSnapshotJpegQuality, target, 0, 0,
                 {currentCamera_ >= 0 ? menu_->CameraCaption(currentCamera_) : ""});
         }))
         throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
+    picSnapshot->SetSourcePicture(picture);
     return written ? std::string() : app::messages::JpegNotWritten(target);
 }
 

@@ -1,6 +1,7 @@
 #include "app/Form2.h"
 
 #include <QCloseEvent>
+#include <QCollator>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
@@ -20,7 +21,7 @@ Form2::Form2(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint) {
-    setWindowTitle(QStringLiteral("Add new camera"));
+    setWindowTitle(tr("Add new camera"));
     setFont(app::WindowFont());
     app::AddCloseKey(this);
     setFixedSize(toolkit::TwipsToPixelsX(kClientWidth), toolkit::TwipsToPixelsY(kClientHeight));
@@ -28,13 +29,16 @@ Form2::Form2(QWidget* owner)
     lstFilters = new QListWidget(this);
     lstFilters->setGeometry(app::PixelRect(0, 0, 4275, 4470));
     lstFilters->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstFilters->setAccessibleName(tr("Available cameras"));
+    lstFilters->setAccessibleDescription(
+        tr("The cameras present now. Choose one with the arrow keys, then press Enter."));
 
-    cmdOk = new QPushButton(QStringLiteral("Ok"), this);
+    cmdOk = new QPushButton(tr("Ok"), this);
     cmdOk->setGeometry(app::PixelRect(2220, 4560, 855, 375));
     cmdOk->setDefault(true);
     cmdOk->setEnabled(false);
 
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(tr("Cancel"), this);
     cmdCancel->setGeometry(app::PixelRect(3300, 4560, 855, 375));
 
     connect(cmdOk, &QPushButton::clicked, this,
@@ -93,9 +97,13 @@ int Form2::ObviousChoice() const {
 
 void Form2::AddSorted(const std::string& name) {
     const QString text = QString::fromStdString(name);
+    // The user's language decides the order ("Écran" next to "Ecran", not after "Zeta"), and
+    // numbers count as numbers ("Camera 2" before "Camera 10").
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
     int row = 0;
-    while (row < lstFilters->count() &&
-           QString::compare(lstFilters->item(row)->text(), text, Qt::CaseInsensitive) <= 0)
+    while (row < lstFilters->count() && collator.compare(lstFilters->item(row)->text(), text) <= 0)
         ++row;
     lstFilters->insertItem(row, text);
 }

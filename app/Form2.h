@@ -1,8 +1,9 @@
 #pragma once
 // The add-camera dialog "Add new camera": lists the video input devices present now, sorted
-// without regard to letter case, and hands the user's choice back in Oked and CameraName. Each
-// showing rebuilds the list. It only hides itself (its buttons, Esc, the close box), so it stays
-// loaded with its fields between showings until the main window deletes it. GUI thread only.
+// for the user's language without regard to letter case (QLocale() decides), and hands the user's
+// choice back in Oked and CameraName. Each showing rebuilds the list. It only hides itself (its
+// buttons, Esc, the close box), so it stays loaded with its fields between showings until the main
+// window deletes it. GUI thread only.
 
 #include <QDialog>
 #include <string>
@@ -38,7 +39,8 @@ private:
     void cmdCancel_Click();
     void lstFilters_Click();
     void lstFilters_DblClick();
-    // Inserts a name at its place in case-insensitive order, after entries that compare equal.
+    // Inserts a name at its place in the locale's case-insensitive order, numbers compared as
+    // numbers, after entries that compare equal.
     void AddSorted(const std::string& name);
     // The row that is the obvious choice: the only entry, or the only real camera beside the
     // built-in test camera; -1 when the user has to choose.

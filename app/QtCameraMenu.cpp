@@ -1,6 +1,7 @@
 #include "app/QtCameraMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -16,12 +17,27 @@ void UndoAutomaticCheck(QAction* action, bool checkedAfterClick) {
     if (action->isCheckable()) action->setChecked(!checkedAfterClick);
 }
 
+// The menu's texts belong to the main window's translation context.
+QString Tr(const char* text) {
+    return QCoreApplication::translate("Form1", text);
+}
+
 // A menu text treats "&" as the mark of an access key; a camera name shows every "&" it holds.
 QString MenuText(const std::string& caption) {
     return QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// A camera item keeps its caption's bytes as they were given, beside the text it shows: a name
+// that is not valid UTF-8 (read from a Settings.txt written in another encoding) shows with
+// replacement characters but is given back, and written back, unchanged.
+void SetCaption(QAction* action, const std::string& caption) {
+    action->setText(MenuText(caption));
+    action->setData(QByteArray::fromStdString(caption));
+}
+
 std::string CaptionOf(const QAction* action) {
+    const QVariant bytes = action->data();
+    if (bytes.isValid()) return bytes.toByteArray().toStdString();
     return action->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString();
 }
 
@@ -34,23 +50,24 @@ std::string CaptionOf(const QAction* action) {
 }  // namespace
 
 QtCameraMenu::QtCameraMenu(QMenuBar* bar) {
-    mnuCameras_ = bar->addMenu(QStringLiteral("Cameras"));
-    mnuCamerasConfigPin_ =
-        mnuCameras_->addAction(QStringLiteral("Configure capture properties on start"));
+    mnuCameras_ = bar->addMenu(Tr(QT_TRANSLATE_NOOP("Form1", "Cameras")));
+    mnuCamerasConfigPin_ = mnuCameras_->addAction(
+        Tr(QT_TRANSLATE_NOOP("Form1", "Configure capture properties on start")));
     mnuCamerasConfigPin_->setCheckable(true);
     mnuCameras_->addSeparator();
-    mnuCamerasStart_ = mnuCameras_->addMenu(QStringLiteral("Start camera"));
+    mnuCamerasStart_ = mnuCameras_->addMenu(Tr(QT_TRANSLATE_NOOP("Form1", "Start camera")));
     QAction* placeholder = NewCameraAction(0);
-    placeholder->setText(QString::fromLatin1(kPlaceholderCaption));
+    SetCaption(placeholder, kPlaceholderCaption);
     placeholder->setEnabled(false);
     mnuCamerasConfigFilter_ =
-        mnuCameras_->addAction(QStringLiteral("Configure camera properties..."));
+        mnuCameras_->addAction(Tr(QT_TRANSLATE_NOOP("Form1", "Configure camera properties...")));
     mnuCamerasConfigFilter_->setEnabled(false);
-    mnuCamerasStop_ = mnuCameras_->addAction(QStringLiteral("Stop camera"));
+    mnuCamerasStop_ = mnuCameras_->addAction(Tr(QT_TRANSLATE_NOOP("Form1", "Stop camera")));
     mnuCamerasStop_->setEnabled(false);
     mnuCameras_->addSeparator();
-    mnuCamerasAddNew_ = mnuCameras_->addAction(QStringLiteral("Add new camera..."));
-    mnuCamerasRemove_ = mnuCameras_->addAction(QStringLiteral("Remove camera list"));
+    mnuCamerasAddNew_ = mnuCameras_->addAction(Tr(QT_TRANSLATE_NOOP("Form1", "Add new camera...")));
+    mnuCamerasRemove_ =
+        mnuCameras_->addAction(Tr(QT_TRANSLATE_NOOP("Form1", "Remove camera list")));
     mnuCamerasRemove_->setEnabled(false);
 
     const std::pair<QAction*, MenuItem> fixed[] = {
@@ -131,7 +148,7 @@ std::string QtCameraMenu::CameraCaption(std::int16_t index) const {
 }
 
 void QtCameraMenu::SetCameraCaption(std::int16_t index, const std::string& caption) {
-    CameraAction(index)->setText(MenuText(caption));
+    SetCaption(CameraAction(index), caption);
 }
 
 bool QtCameraMenu::CameraChecked(std::int16_t index) const {

@@ -1,5 +1,9 @@
 #include "app/SnapshotPane.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <future>
 
@@ -10,6 +14,11 @@ SnapshotPane::SnapshotPane(QWidget* parent) : QFrame(parent) {
     // One pixel of frame on each side: the drawing area is two pixels narrower and lower.
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Snapshot"));
+    setAccessibleDescription(
+        tr("The last snapshot. Ctrl+C copies it; the context menu copies it or saves it as a "
+           "JPEG file; dragging it out gives a JPEG file."));
 }
 
 void SnapshotPane::SetTwipsGeometry(float left, float top, float width, float height) {
@@ -49,6 +58,7 @@ void SnapshotPane::DrawStretched(const QImage& image) {
                         .convertToFormat(QImage::Format_RGB32);
     // Drawn at one image pixel per device pixel: as sharp on a scaled screen as on any other.
     canvas_.setDevicePixelRatio(devicePixelRatioF());
+    picture_.reset();
     update();
 }
 
@@ -77,13 +87,58 @@ bool SnapshotPane::DrawPictureAlongside(const ole::IPictureDisp& picture,
 
 void SnapshotPane::Clear() {
     canvas_ = QImage();
+    picture_.reset();
     update();
+}
+
+void SnapshotPane::SetSourcePicture(std::shared_ptr<ole::IPictureDisp> picture) {
+    picture_ = std::move(picture);
+}
+
+void SnapshotPane::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(tr("Copy"), this, &SnapshotPane::CopyRequested);
+    copy->setShortcut(QKeySequence::Copy);
+    QAction* saveAs = menu.addAction(tr("Save As..."), this, &SnapshotPane::SaveAsRequested);
+    copy->setEnabled(picture_ != nullptr);
+    saveAs->setEnabled(picture_ != nullptr);
+    // From the keyboard (the menu key) the menu opens at the pane's centre, not at the pointer.
+    const QPoint where = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                                     : mapToGlobal(rect().center());
+    menu.exec(where);
+}
+
+void SnapshotPane::mousePressEvent(QMouseEvent* event) {
+    dragPossible_ = event->button() == Qt::LeftButton && picture_;
+    dragStart_ = event->position().toPoint();
+    QFrame::mousePressEvent(event);
+}
+
+void SnapshotPane::mouseMoveEvent(QMouseEvent* event) {
+    if (dragPossible_ && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - dragStart_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        dragPossible_ = false;
+        emit DragRequested();
+        return;
+    }
+    QFrame::mouseMoveEvent(event);
 }
 
 void SnapshotPane::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    if (canvas_.isNull()) return;
     QPainter painter(this);
-    painter.setClipRect(contentsRect());
-    painter.drawImage(contentsRect().topLeft(), canvas_);
+    if (!canvas_.isNull()) {
+        painter.save();
+        painter.setClipRect(contentsRect());
+        painter.drawImage(contentsRect().topLeft(), canvas_);
+        painter.restore();
+    }
+    // Where the keyboard is, once the user has moved the focus with it (as buttons show it): a
+    // line just inside the frame, over the picture's edge only, so the picture stays as taken.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(contentsRect().adjusted(0, 0, -1, -1));
+    }
 }

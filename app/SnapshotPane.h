@@ -1,11 +1,15 @@
 #pragma once
 // The snapshot pane: a picture box with a thin frame that keeps what was drawn into it (the
 // drawing survives repaints) until it is cleared or drawn over. Its place and size are kept in
-// twips, single precision, as the window's layout gives them. GUI thread only.
+// twips, single precision, as the window's layout gives them. It also keeps the picture the
+// drawing was made from, so that the snapshot can leave the pane at full size: its context menu
+// (Copy, Save As...) and a drag out of it are reported to the window, which carries them out.
+// It takes the keyboard focus (Tab), so the menu key opens its context menu. GUI thread only.
 
 #include <QFrame>
 #include <QImage>
 #include <functional>
+#include <memory>
 
 #include "platform/ole/Ole.h"
 
@@ -37,17 +41,35 @@ public:
     // `meanwhile` does not run when the picture holds no drawable bitmap.
     bool DrawPictureAlongside(const ole::IPictureDisp& picture,
                               const std::function<void()>& meanwhile);
+    // Clears the drawing and forgets the picture.
     void Clear();
+    // The picture the current drawing was made from; kept until the next drawing or Clear().
+    void SetSourcePicture(std::shared_ptr<ole::IPictureDisp> picture);
+    const std::shared_ptr<ole::IPictureDisp>& SourcePicture() const { return picture_; }
     // What the pane holds: the drawn image at the size it was drawn (in device pixels), or a
     // null image.
     const QImage& Canvas() const { return canvas_; }
 
+signals:
+    // The user chose Copy or Save As... in the context menu.
+    void CopyRequested();
+    void SaveAsRequested();
+    // The user began dragging the snapshot out of the pane (with the left button).
+    void DragRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void Place();
 
     float leftTwips_ = 0, topTwips_ = 0, widthTwips_ = 0, heightTwips_ = 0;
     QImage canvas_;
+    std::shared_ptr<ole::IPictureDisp> picture_;
+    // Where the left button went down, while it is held over a snapshot; null otherwise.
+    QPoint dragStart_;
+    bool dragPossible_ = false;
 };

@@ -13,6 +13,7 @@
 #include "app/CommandSnapshots.h"
 #include "app/Form1.h"
 #include "app/Messages.h"
+#include "app/Translations.h"
 #include "app/WindowBus.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qt/PropertyPageDialogs.h"
@@ -104,7 +105,11 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     application.setApplicationName(toolkit::kApplicationTitle);
     application.setApplicationVersion(QStringLiteral(STILLFRAME_VERSION));
-    application.setApplicationDisplayName(toolkit::kApplicationTitle);
+    // No display name: X11 window managers would add it to every dialog's title. Each window
+    // has its own title instead; the desktop entry tells a Wayland shell which icon and group
+    // the windows belong to.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(toolkit::kDesktopFileName));
+    app::LoadQtTranslations(application);
     application.setWindowIcon(QIcon(QStringLiteral(":/app/stillframe.png")));
 
     const app::CommandLine line = app::ParseCommandLine(application.arguments());

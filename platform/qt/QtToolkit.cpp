@@ -33,8 +33,14 @@ void QtToolkit::MessageBox(const std::string& text, toolkit::MessageIcon icon) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(toolkit::kApplicationTitle);
     // Messages keep CR LF line ends; Qt lays out plain text by LF alone.
-    box.setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QString plain =
+        QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.setText(plain);
     box.setTextFormat(Qt::PlainText);
+    // A screen reader announces the alert by its name and reads its description, as it reads
+    // the text of a dialog that opens on its own.
+    box.setAccessibleName(QString::fromLatin1(toolkit::kApplicationTitle));
+    box.setAccessibleDescription(plain);
     switch (icon) {
         case toolkit::MessageIcon::None:
             box.setIcon(QMessageBox::NoIcon);

@@ -16,6 +16,9 @@ using WindowHandle = std::int32_t;
 enum class MessageIcon { None, Information, Critical };
 
 constexpr const char* kApplicationTitle = "Stillframe";
+// The desktop entry's name without ".desktop" (packaging/stillframe.desktop, which the
+// metainfo names as its launchable): the Wayland app id of every window.
+constexpr const char* kDesktopFileName = "stillframe";
 
 class Toolkit {
 public:

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -192,6 +193,45 @@ TEST_F(AddDialogTest, DesignAtNinetySixDpi) {
     EXPECT_EQ(dialog_.cmdCancel->text(), "Cancel");
     EXPECT_TRUE(dialog_.cmdOk->isDefault());
     EXPECT_FALSE(dialog_.cmdOk->isEnabled());
+}
+
+// The user's language orders the list, letter case aside, numbers as numbers: "Écran" sorts
+// with the E's (before "Zeta", where code points would put it last), "Camera 10" after
+// "Camera 2". Entries that compare equal keep the order in which they were listed.
+TEST_F(AddDialogTest, SortsForTheUsersLanguageIgnoringCase) {
+    struct Case {
+        QLocale locale;
+        std::vector<std::string> devices;
+        std::vector<std::string> sorted;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::French, QLocale::France),
+         {"Zeta", "Écran", "ecran 2", "Alpha"},
+         {"Alpha", "Écran", "ecran 2", "Zeta"}},
+        // Letter case aside, the accent still counts: the plain letter first.
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {"Zeta", "écran", "Ecran", "Émile"},
+         {"Ecran", "écran", "Émile", "Zeta"}},
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {"Camera 10", "camera 2", "Camera 1", "USB Video", "CAMERA 2"},
+         {"Camera 1", "camera 2", "CAMERA 2", "Camera 10", "USB Video"}},
+        // Swedish puts Ö after Z, where English puts it with the O's.
+        {QLocale(QLocale::Swedish, QLocale::Sweden),
+         {"Öga", "Zeta", "Oslo"},
+         {"Oslo", "Zeta", "Öga"}},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom),
+         {"Oslo", "Zeta", "Öga"},
+         {"Öga", "Oslo", "Zeta"}},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        dialog_.hide();
+        Show(c.devices);
+        EXPECT_EQ(Entries(), c.sorted);
+    }
+    QLocale::setDefault(before);
 }
 
 }  // namespace

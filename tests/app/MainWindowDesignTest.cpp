@@ -39,7 +39,7 @@ TEST(MainWindowDesign, PlacesEveryControlAtNinetySixDpi) {
     fakes::InstallRecordingToolkit();  // 15 twips per pixel
     Form1 form;
 
-    EXPECT_EQ(form.windowTitle(), "");
+    EXPECT_EQ(form.windowTitle(), "Stillframe") << "a Wayland title bar shows only this";
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the border is fixed";
     EXPECT_EQ(form.centralWidget()->size(), QSize(666, 356));

@@ -5,6 +5,7 @@
 
 #include "app/Form1.h"
 #include "platform/qt/WindowHandles.h"
+#include "tests/app/HalfAndHalfFrame.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/doubles/FakeGraph.h"
 #include "tests/doubles/FakeSaveDialog.h"
@@ -13,14 +14,6 @@ namespace apptest {
 namespace {
 
 using Icon = toolkit::MessageIcon;
-
-constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
-constexpr std::int32_t kFrameWidth = 64, kFrameHeight = 48;
-
-// Left half red, right half blue.
-std::uint32_t HalfAndHalf(std::int32_t x, std::int32_t) {
-    return x < kFrameWidth / 2 ? kRed : kBlue;
-}
 
 class SnapshotCommands : public ::testing::Test {
 protected:

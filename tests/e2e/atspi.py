@@ -7,8 +7,8 @@ with one line: "ok" and the result as shell-quoted words, or "error" and what we
 command that waits gives up after ten seconds and says what it waited for.
 
   attach PID              the program with this process id, once its main window shows
-  windows                 the showing windows, front first, as role:name ("frame:" is the main
-                          window, "alert:Stillframe" a message box)
+  windows                 the showing windows, front first, as role:name ("frame:Stillframe" is
+                          the main window, "alert:Stillframe" a message box)
   expect-windows COUNT    waits until COUNT windows show
   expect-front ROLE:NAME  waits until that window is in front
   state PATH...           the states of an item: checked, enabled, focused, selected, showing
@@ -23,6 +23,9 @@ command that waits gives up after ten seconds and says what it waited for.
   save [PATH]             in the save dialog in front: PATH typed over the offered name, then Save
   extents [PATH...]       the item's screen rectangle, x y width height (no PATH: the front window)
   pane CAPTION            the screen rectangle of the control placed right after its caption
+  describe [PATH...]      the item's name and description (no PATH: the front window)
+  controls                every item of the front window, breadth first, each as one word
+                          role|name|description|states (states as for "state")
   tree                    every window's tree, on standard error
 
 A PATH is a list of names, each found among the descendants of the one before it, in the front
@@ -51,6 +54,7 @@ STATES = {
     "focused": Atspi.StateType.FOCUSED,
     "selected": Atspi.StateType.SELECTED,
     "showing": Atspi.StateType.SHOWING,
+    "focusable": Atspi.StateType.FOCUSABLE,
 }
 WINDOW_ROLES = {Atspi.Role.FRAME, Atspi.Role.DIALOG, Atspi.Role.ALERT, Atspi.Role.WINDOW}
 
@@ -324,6 +328,15 @@ class Program:
         siblings = list(children(label.get_parent()))
         box = siblings[siblings.index(label) + 1].get_extents(Atspi.CoordType.SCREEN)
         return [str(box.x), str(box.y), str(box.width), str(box.height)]
+
+    def cmd_describe(self, *path):
+        node = self.find(path) if path else self.front()
+        return [node.get_name(), node.get_description() or ""]
+
+    def cmd_controls(self):
+        return ["|".join([node.get_role_name(), node.get_name(), node.get_description() or "",
+                          ",".join(state_words(node))])
+                for node in descendants(self.front())]
 
     def cmd_tree(self):
         def write(node, depth):

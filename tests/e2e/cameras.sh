@@ -92,7 +92,7 @@ add_camera() {
         fail "the add dialog lists $said"
     ui choose "$1"
     ui press Ok
-    ui expect-front frame:
+    ui expect-front frame:Stillframe
 }
 
 start_program XDG_RUNTIME_DIR="$work/runtime"

@@ -33,7 +33,7 @@ start_program
 no_settings "first start"
 preview_is_plain first-start || fail "the preview is not empty at the first start: $problem"
 ui windows
-[ "$said" = "frame:" ] || fail "more than the main window shows at the first start: $said"
+[ "$said" = "frame:Stillframe" ] || fail "more than the main window shows at the first start: $said"
 echo "the preview is empty (first start)"
 
 # 2. "Add new camera...": the dialog lists the test camera alone, selected, with the focus on
@@ -45,7 +45,7 @@ ui entries
 ui expect selected "Test Pattern Camera"
 ui expect focused Ok
 ui press Ok
-ui expect-front frame:
+ui expect-front frame:Stillframe
 settings_become '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "camera added"
 ui expect checked "${camera_item[@]}"
 wait_for_bars preview added "camera added"

@@ -67,7 +67,7 @@ ui entries
 [ "$said" = "'Test Pattern Camera'" ] || fail "the add dialog lists $said"
 ui choose "Test Pattern Camera"
 ui press Ok
-ui expect-front frame:
+ui expect-front frame:Stillframe
 settings_become '#FALSE#\r\n0\r\n"Test Pattern Camera"\r\n' "in $config" "$config/Settings.txt"
 
 # 3. Three Snap+Saves, each accepting the name the dialog offers.

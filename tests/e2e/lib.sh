@@ -1,6 +1,6 @@
-# Shared by the end-to-end scripts (sourced, not run): a virtual X server, a private session bus
-# with the accessibility bus on it and the accessibility driver (atspi.py) talking to it, all in a
-# new temporary folder; the program started and found there; bounded waits on conditions; the
+# Shared by the end-to-end scripts (sourced, not run): a virtual X server (or, after
+# e2e_start_wayland, a headless Weston), a private session bus with the accessibility bus on it
+# and the accessibility driver (atspi.py) talking to it, all in a new temporary folder; the program started and found there; bounded waits on conditions; the
 # checks of files. The checks of screenshots are in pictures.sh.
 #
 # After e2e_start: $work is the temporary folder, DISPLAY and DBUS_SESSION_BUS_ADDRESS point at
@@ -27,6 +27,18 @@ done
 e2e_require_tools() {
     command -v Xvfb >/dev/null || skip "Xvfb is not installed"
     command -v xdotool >/dev/null || skip "xdotool is not installed"
+    e2e_require_common_tools
+}
+
+e2e_require_wayland_tools() {
+    command -v weston >/dev/null && command -v weston-screenshooter >/dev/null ||
+        skip "Weston is not installed"
+    [ -n "$(find /usr/lib -path '*/qt6/plugins/platforms/libqwayland-generic.so' -print -quit)" ] ||
+        skip "Qt's Wayland platform (qt6-wayland) is not installed"
+    e2e_require_common_tools
+}
+
+e2e_require_common_tools() {
     [ -x /usr/bin/import ] && [ -x /usr/bin/convert ] && [ -x /usr/bin/identify ] ||
         skip "ImageMagick is not installed"
     command -v dbus-daemon >/dev/null && command -v dbus-send >/dev/null ||
@@ -39,6 +51,7 @@ e2e_require_tools() {
 work=""
 home=""
 xvfb_pid=""
+weston_pid=""
 session_bus_pid=""
 atspi_bus_pid=""
 app_pid=""
@@ -61,6 +74,7 @@ e2e_cleanup() {
     stop_process "$atspi_bus_pid"
     stop_process "$session_bus_pid"
     stop_process "$xvfb_pid"
+    stop_process "$weston_pid"
     wait 2>/dev/null || true
     if [ -n "$e2e_failed" ]; then
         echo "screenshots and logs kept in $work"
@@ -104,17 +118,56 @@ wait_until() {
 # the first to end removes the other's socket. A display picked at random from a wide range is
 # taken only if its lock file is this server's.
 e2e_start() {
+    e2e_make_folder
+    start_x_server
+    start_buses
+    e2e_start_driver xcb
+}
+
+# The same on a headless Weston instead of Xvfb, with no X server at all: the program runs as a
+# native Wayland client (screenshots through weston-screenshooter, which needs --debug).
+e2e_start_wayland() {
+    e2e_make_folder
+    unset DISPLAY
+    start_weston
+    start_buses
+    e2e_start_driver wayland
+}
+
+e2e_make_folder() {
     work="$(mktemp -d "${TMPDIR:-/tmp}/stillframe-e2e-XXXXXX")"
     trap e2e_cleanup EXIT
     home="$work/home"
     mkdir "$home"
     export HOME="$home"
     unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
-    start_x_server
-    start_buses
+}
+
+e2e_start_driver() {
     # The program's accessibility tree is published whether or not a screen reader runs.
-    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM="$1"
     coproc UI { exec /usr/bin/python3 "$e2e_dir/atspi.py" 2>>"$work/atspi.log"; }
+}
+
+# Weston on its headless back end in a runtime folder of this script's own, so that its socket
+# name cannot meet another compositor's. No panel (its clock would change the screen) and one
+# plain background colour, so that what changes on the screen is the program's.
+start_weston() {
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\nbackground-color=0xff203040\n' \
+        >"$work/weston.ini"
+    weston --backend=headless-backend.so --use-pixman --debug --socket=wayland-e2e \
+        --width=1024 --height=768 --config="$work/weston.ini" >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    wait_until 10 "Weston's socket" weston_answers
+    kill -0 "$weston_pid" 2>/dev/null || fail "Weston did not start"
+    export WAYLAND_DISPLAY=wayland-e2e
+}
+
+# True once Weston listens or has ended.
+weston_answers() {
+    [ -S "$XDG_RUNTIME_DIR/wayland-e2e" ] || ! kill -0 "$weston_pid" 2>/dev/null
 }
 
 start_x_server() {

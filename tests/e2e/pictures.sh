@@ -3,8 +3,16 @@
 # Sourced by lib.sh, whose wait_until, fail, ui and pane positions these use. A check that
 # returns false leaves its reason in $problem.
 
+# The whole screen as $work/`name`.png; prints the file's name.
 shot() {
-    /usr/bin/import -window root "$work/$1.png"
+    if [ -n "$weston_pid" ]; then
+        # The shooter names its file after the time, to the second: each shot gets a folder.
+        rm -rf "$work/shooter" && mkdir "$work/shooter"
+        (cd "$work/shooter" && weston-screenshooter) >>"$work/screenshooter.log" 2>&1
+        mv "$work"/shooter/wayland-screenshot-*.png "$work/$1.png"
+    else
+        /usr/bin/import -window root "$work/$1.png"
+    fi
     echo "$work/$1.png"
 }
 
@@ -74,11 +82,12 @@ region_changed() {
     [ "$change" -ge "$3" ]
 }
 
-# Whether the preview is one plain colour (no camera): `name` of the screenshot.
+# Whether the preview is one plain colour (no camera) above the line that says what to do at
+# its middle: `name` of the screenshot.
 preview_is_plain() {
     local image spread
     image="$(shot "$1")"
-    spread="$(/usr/bin/convert "$image" -crop "300x200+$((preview_x + 9))+$((preview_y + 9))" \
+    spread="$(/usr/bin/convert "$image" -crop "300x90+$((preview_x + 9))+$((preview_y + 9))" \
         +repage -colorspace gray -format '%[fx:int(1000*standard_deviation)]' info:)"
     problem="grey spread $spread/1000 in $image"
     [ "$spread" -le 20 ]

@@ -101,7 +101,7 @@ runs_again_after_one_message() {
     settings_become '#FALSE#\r\n0\r\n"PipeWire Test Camera"\r\n' "$1"
     wait_for_bars preview "$1" "$1"
     ui windows
-    [ "$said" = "frame:" ] || fail "a second message followed ($1): $said"
+    [ "$said" = "frame:Stillframe" ] || fail "a second message followed ($1): $said"
     [ "$(said_not_connected)" -eq $((before + 1)) ] ||
         fail "the program did not say once that the camera is not connected ($1)"
     echo "reported once as not connected, and runs again ($1)"
@@ -118,7 +118,7 @@ ui entries
 [ "$said" = "'PipeWire Test Camera' 'Test Pattern Camera'" ] || fail "the add dialog lists $said"
 ui choose "PipeWire Test Camera"
 ui press Ok
-ui expect-front frame:
+ui expect-front frame:Stillframe
 settings_become '#FALSE#\r\n0\r\n"PipeWire Test Camera"\r\n' "the PipeWire camera added"
 wait_for_bars preview added "PipeWire camera"
 

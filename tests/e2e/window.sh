@@ -27,7 +27,7 @@ start_program
 # The preview shows the colour bars of the remembered camera, and no message box came with it.
 wait_for_bars preview live "camera remembered"
 ui windows
-[ "$said" = "frame:" ] || fail "more than the main window shows: $said"
+[ "$said" = "frame:Stillframe" ] || fail "more than the main window shows: $said"
 
 # "Snap" draws the frame into the snapshot pane.
 ui press Snap
