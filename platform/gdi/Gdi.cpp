@@ -205,7 +205,7 @@ HBITMAP NewDibSection(HandleTable& table, const void* bitmapInfo, std::uint32_t 
 
 HANDLE CreatePixelSection(std::size_t bytes) {
     try {
-        auto memory = std::make_shared<PixelMemory>(AllocatePixelMemory(bytes));
+        auto memory = std::make_shared<PixelMemory>(AllocatePixelMemory(bytes, Fill::AsLeft));
         if (!*memory) return nullptr;
         HANDLE handle = memory.get();
         Table().sections.emplace(handle, std::move(memory));

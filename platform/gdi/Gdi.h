@@ -42,7 +42,9 @@ struct RGBQUAD {
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
 // Pixel memory that DIB sections are made on in place, as a file mapping of the paging file is on
-// Windows: `bytes` zeroed bytes, or null when there is no memory for them.
+// Windows: `bytes` bytes, or null when there is no memory for them. They are not cleared: a block
+// kept from an earlier picture of the same size still holds it, so the caller writes what it
+// reads (a snapshot's frame buffer is written whole, and clearing 8 MB first costs a millisecond).
 HANDLE CreatePixelSection(std::size_t bytes);
 // The section's memory, as MapViewOfFile maps it; null for a handle that names no open section.
 void* SectionMemory(HANDLE section);

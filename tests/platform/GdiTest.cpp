@@ -168,7 +168,6 @@ TEST(Gdi, ADibSectionOnAPixelSectionSharesItsMemory) {
     ASSERT_NE(section, nullptr);
     auto* memory = static_cast<std::uint8_t*>(gdi::SectionMemory(section));
     ASSERT_NE(memory, nullptr);
-    EXPECT_TRUE(std::all_of(memory, memory + 40 + 64 + 8, [](std::uint8_t b) { return b == 0; }));
     memory[40] = 0x11;
     std::vector<std::uint8_t> info = BitmapInfo(Header(4, 4, 32));
     for (std::uint32_t refused : {42u, 52u, 1024u}) {

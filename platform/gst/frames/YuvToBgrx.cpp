@@ -132,3 +132,19 @@ bool ConvertWithLibyuv(const GstVideoFrame& in, const BgrxRows& out) {
 }
 
 }  // namespace gstplatform
+
+namespace gstplatform {
+
+bool ConvertAndScaleWithLibyuv(const GstVideoFrame& in, std::vector<std::uint8_t>& fullSize,
+                               const BgrxRows& out) {
+    const PixelSize size{int(GST_VIDEO_INFO_WIDTH(&in.info)), int(GST_VIDEO_INFO_HEIGHT(&in.info))};
+    if (size == out.size) return ConvertWithLibyuv(in, out);
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t(size.width) * 4;
+    fullSize.resize(std::size_t(rowBytes) * std::size_t(std::max(size.height, 0)));
+    if (!ConvertWithLibyuv(in, {fullSize.data(), rowBytes, size})) return false;
+    return libyuv::ARGBScale(fullSize.data(), int(rowBytes), size.width, size.height, out.firstRow,
+                             int(out.stride), out.size.width, out.size.height,
+                             libyuv::kFilterBox) == 0;
+}
+
+}  // namespace gstplatform
