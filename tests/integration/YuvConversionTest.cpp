@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gst/core/GstInit.h"
 #include "platform/gst/frames/FrameConverter.h"
 #include "platform/gst/frames/YuvToBgrx.h"
+#include "tests/integration/GraphTestSupport.h"
 
 namespace {
 
@@ -27,17 +27,7 @@ using Sample = std::shared_ptr<GstSample>;
 
 // One frame of the test source's bars in these caps.
 Sample Bars(const std::string& caps) {
-    gstplatform::EnsureGstInitialized();
-    GstElement* pipeline = gst_parse_launch(
-        ("videotestsrc num-buffers=1 ! " + caps + " ! appsink name=sink").c_str(), nullptr);
-    if (!pipeline) return nullptr;
-    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(sink);
-    gst_object_unref(pipeline);
-    return Sample(sample, &gst_sample_unref);
+    return graphtest::FirstSample("videotestsrc num-buffers=1 ! " + caps + " ! appsink name=sink");
 }
 
 // A mapped frame of `sample`, copied into rows `padding` pixels wider than needed when asked.
