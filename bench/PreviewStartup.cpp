@@ -23,8 +23,8 @@
 
 #include "bench/Median.h"
 #include "bench/RunBenchmarks.h"
-#include "platform/gst/GstBackend.h"
 #include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/GstBackend.h"
 #include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "platform/qt/VideoWindow.h"

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "export/GPP2J.h"
-#include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/controls/CameraControls.h"
-#include "platform/gst/controls/V4l2Controls.h"
-#include "platform/gst/frames/YuvToBgrx.h"
+#include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/graph/GraphObjects.h"
 #include "platform/gst/graph/GstFilgraph.h"
+#include "platform/gst/controls/V4l2Controls.h"
+#include "platform/gst/frames/YuvToBgrx.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 #include "tests/doubles/TempFolder.h"
@@ -296,11 +296,11 @@ TEST_F(CameraPath, RememberedControlsSetTheAutomaticModeFirst) {
     const std::string node = Plug("cam", kYuyvCamera, "USB Camera");
     // The fake, like a real camera, refuses a manual exposure while automatic exposure is on.
     ASSERT_TRUE(Profiles().WriteControls("USB Camera", {{"auto_exposure", V4L2_EXPOSURE_MANUAL},
-                                                        {"exposure_time_absolute", 300},
-                                                        {"white_balance_automatic", 0},
-                                                        {"white_balance_temperature", 3000},
-                                                        {"focus_absolute", 120},
-                                                        {"focus_automatic_continuous", 0}}));
+                                                           {"exposure_time_absolute", 300},
+                                                           {"white_balance_automatic", 0},
+                                                           {"white_balance_temperature", 3000},
+                                                           {"focus_absolute", 120},
+                                                           {"focus_automatic_continuous", 0}}));
     ASSERT_TRUE(preview->StartCamera("USB Camera")) << preview->Failure().reason;
 
     gstplatform::V4l2Device device(node);
