@@ -1,6 +1,7 @@
 #pragma once
-// The least any JPEG writer must do, as the reference of the benchmarks: encode BGRX rows at a
-// quality with libjpeg-turbo and write the file. No checks: benchmark inputs are known good.
+// The least any JPEG writer or reader must do, as the reference of the benchmarks: encode BGRX
+// rows at a quality with libjpeg-turbo and write the file; decode a JPEG image at full size into
+// BGRX rows. No checks: benchmark inputs are known good.
 #include <jpeglib.h>
 
 #include <cstdio>
@@ -26,4 +27,20 @@ inline void EncodePlainJpeg(const std::string& path, std::vector<JSAMPROW>& rows
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     std::fclose(file);
+}
+
+inline void DecodePlainJpeg(const std::vector<unsigned char>& jpeg, std::vector<JSAMPROW>& rows) {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height)
+        jpeg_read_scanlines(&info, rows.data() + info.output_scanline,
+                            info.output_height - info.output_scanline);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
 }

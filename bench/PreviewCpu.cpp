@@ -8,7 +8,9 @@
 // /proc/self/task/*/schedstat: the fake cameras' own threads ("fakecam-frames", standing for the
 // cameras' hardware) count for neither side; the reference pipeline's streaming thread (named
 // after its "refsrc" source) counts for the reference; every other thread (the GUI thread
-// painting, the preview's streaming thread, Qt's helpers) for the preview.
+// painting, the preview's streaming thread, Qt's helpers) for the preview. Last, the MJPEG
+// camera's preview alone, first with its window shown and then with the window hidden (unmapped,
+// as a window manager does when the user minimizes it; Qt reports it not exposed).
 // STILLFRAME_BENCH_SECONDS sets the span of each measurement (20 s by default).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -29,9 +31,9 @@
 
 #include "bench/Median.h"
 #include "bench/RunBenchmarks.h"
+#include "platform/gst/GstBackend.h"
 #include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/cameras/CaptureFormats.h"
-#include "platform/gst/GstBackend.h"
 #include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "preview/DSPreview.h"
@@ -120,6 +122,44 @@ void PreviewBesideReference(benchmark::State& state, const Source& source) {
     }
 }
 
+// The preview's share of a core over `span` while the event loop runs.
+double PreviewShareFor(std::chrono::seconds span) {
+    CpuSplit before = ThreadCpu();
+    auto start = std::chrono::steady_clock::now();
+    RunEventLoopFor(span);
+    CpuSplit after = ThreadCpu();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (after.preview - before.preview) / wall;
+}
+
+constexpr const char* kUnseen = "MJPEG USB camera 1920x1080 30 fps, window hidden against shown";
+
+void ShownThenHidden(benchmark::State& state) {
+    for (auto _ : state) {
+        DSPreview preview;
+        preview.SetSizeTwips(4830, 3960);
+        preview.show();
+        if (!preview.StartCamera("HD Webcam")) {
+            state.SkipWithError("the preview did not start");
+            return;
+        }
+        RunEventLoopFor(kWarmUp);
+        const double shown = PreviewShareFor(measureFor);
+        preview.hide();
+        RunEventLoopFor(kWarmUp);
+        const double hidden = PreviewShareFor(measureFor);
+        preview.StopCamera();
+        const std::string label = kUnseen;
+        samples[label + " shown"].push_back(shown);
+        samples[label + " hidden"].push_back(hidden);
+        samples[label + " ratio"].push_back(hidden / shown);
+        state.SetIterationTime(2 * measureFor.count());
+        state.counters["shown_cpu_percent"] = shown * 100;
+        state.counters["hidden_cpu_percent"] = hidden * 100;
+        state.counters["ratio"] = hidden / shown;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +201,11 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Iterations(1)
             ->Repetitions(5);
+    benchmark::RegisterBenchmark("BM_PreviewCpuShownThenHidden/MJPEG USB camera 1920x1080 30 fps",
+                                 ShownThenHidden)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(5);
     RunRegisteredBenchmarks(argc, argv);
     fakecam::FakeCameras::RemoveAll();
     for (const Source& source : sources) {
@@ -173,5 +218,11 @@ int main(int argc, char** argv) {
             Median(samples[label + " preview"]) * 100, Median(samples[label + " reference"]) * 100,
             Median(samples[label + " ratio"]));
     }
+    const std::string unseen = kUnseen;
+    if (!samples[unseen + " ratio"].empty())
+        std::printf("%s, medians of %zu runs: hidden %.2f%% of a core, shown %.1f%%, ratio %.2f\n",
+                    kUnseen, samples[unseen + " ratio"].size(),
+                    Median(samples[unseen + " hidden"]) * 100,
+                    Median(samples[unseen + " shown"]) * 100, Median(samples[unseen + " ratio"]));
     return 0;
 }

@@ -1,9 +1,13 @@
-// The whole Snap+Save work after the save dialog has closed, for a 1920x1080 frame of the test
-// camera: pause and copy the frame, run the camera again, make the picture, draw it stretched
-// over a snapshot pane while the JPEG is encoded and written at quality 70 (flushed to disk
-// before it replaces its name). Against it: a plain
-// libjpeg-turbo encode of one such frame into the same folder.
+// The whole Snap+Save work after the save dialog has closed, for a 1920x1080 frame: pause and
+// take the frame, run the camera again, make the picture, draw it stretched over a snapshot pane
+// while the JPEG is encoded and written at quality 70 (flushed to disk before it replaces its
+// name). Two cameras: the test camera sending raw YUY2 frames, against a plain libjpeg-turbo
+// encode of one such frame into the same folder; and an MJPEG USB camera (a fake one served to
+// GStreamer's real v4l2src, see tests/fakecam), whose frame is decoded at full size for the
+// snapshot, against a plain libjpeg-turbo decode of one of its frames plus a plain encode.
 #include <benchmark/benchmark.h>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
 #include <stdlib.h>
 
 #include <QApplication>
@@ -11,40 +15,47 @@
 #include <QImage>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
 
 #include "app/SnapshotPane.h"
 #include "bench/PlainJpeg.h"
 #include "bench/RunBenchmarks.h"
 #include "export/GPP2J.h"
-#include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
+#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/qt/PictureImage.h"
 #include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "preview/DSPreview.h"
+#include "tests/fakecam/FakeCameras.h"
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
+constexpr const char* kMjpegCamera = "HD Webcam";
+std::string referenceMjpegNode;  // a second such camera, for the plain decode's frame
 
 struct Camera {
-    Camera() {
+    explicit Camera(const char* name) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "snapbench-XXXXXX").string();
         folder = mkdtemp(pattern.data());
         // The format is chosen the way the capture pin's property page chooses it.
-        QObject::connect(
-            &preview, &DSPreview::ShowPinProps, [](std::shared_ptr<QuartzTypeLib::IPinInfo> pin) {
-                for (const auto& format : gstplatform::OfferedFormats(pin))
-                    if (format.width == kWidth && format.height == kHeight && !format.IsMjpeg()) {
-                        gstplatform::ChooseFormat(pin, format);
-                        return;
-                    }
-            });
+        QObject::connect(&preview, &DSPreview::ShowPinProps,
+                         [](std::shared_ptr<QuartzTypeLib::IPinInfo> pin) {
+                             for (const auto& format : gstplatform::OfferedFormats(pin))
+                                 if (format.width == kWidth && format.height == kHeight) {
+                                     gstplatform::ChooseFormat(pin, format);
+                                     return;
+                                 }
+                         });
         preview.resize(322, 264);
         preview.show();
-        if (!preview.StartCamera("Test Pattern Camera"))
-            std::fprintf(stderr, "the test camera did not start: %d\n", preview.Error);
+        if (!preview.StartCamera(name))
+            std::fprintf(stderr, "%s did not start: %d\n", name, preview.Error);
         QElapsedTimer warm;
         warm.start();
         while (warm.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -57,13 +68,21 @@ struct Camera {
     std::filesystem::path folder;
 };
 
-Camera& Shared() {
-    static Camera camera;
-    return camera;
+// One camera at a time runs: the test camera's raw frames and the fake camera's JPEG frames.
+std::unique_ptr<Camera> running;
+std::string runningName;
+
+Camera& Shared(const char* name) {
+    if (runningName != name) {
+        running.reset();
+        running = std::make_unique<Camera>(name);
+        runningName = name;
+    }
+    return *running;
 }
 
-void SnapDrawEncodeWrite(benchmark::State& state) {
-    Camera& camera = Shared();
+void SnapDrawEncodeWrite(benchmark::State& state, const char* name) {
+    Camera& camera = Shared(name);
     const std::string path = (camera.folder / "snap.jpg").string();
     SnapshotPane pane;  // the main window's snapshot pane, at its size at 96 DPI
     pane.resize(322, 264);
@@ -86,7 +105,7 @@ void SnapDrawEncodeWrite(benchmark::State& state) {
 }
 
 void PlainLibjpeg(benchmark::State& state) {
-    Camera& camera = Shared();
+    Camera& camera = Shared(Helper::kTestPatternCameraName);
     auto picture = camera.preview.Snap();
     if (!picture) {
         state.SkipWithError("no picture");
@@ -99,18 +118,73 @@ void PlainLibjpeg(benchmark::State& state) {
     for (auto _ : state) EncodePlainJpeg(path, rows, kWidth, 70);
 }
 
+// One JPEG frame as the second fake camera sends it.
+std::vector<unsigned char> FakeCameraFrame() {
+    const std::string description = "v4l2src device=" + referenceMjpegNode +
+                                    " num-buffers=1 ! image/jpeg,width=1920,height=1080 ! "
+                                    "appsink name=sink";
+    GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND);
+    std::vector<unsigned char> jpeg;
+    if (sample) {
+        GstMapInfo map;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        gst_buffer_map(buffer, &map, GST_MAP_READ);
+        jpeg.assign(map.data, map.data + map.size);
+        gst_buffer_unmap(buffer, &map);
+        gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(sink);
+    gst_object_unref(pipeline);
+    return jpeg;
+}
+
+void PlainLibjpegDecodeAndEncode(benchmark::State& state) {
+    Camera& camera = Shared(kMjpegCamera);
+    const std::vector<unsigned char> jpeg = FakeCameraFrame();
+    if (jpeg.empty()) {
+        state.SkipWithError("no frame from the second camera");
+        return;
+    }
+    QImage frame(kWidth, kHeight, QImage::Format_RGB32);
+    std::vector<JSAMPROW> rows(kHeight);
+    for (int y = 0; y < kHeight; ++y) rows[y] = frame.scanLine(y);
+    const std::string path = (camera.folder / "plain.jpg").string();
+    for (auto _ : state) {
+        DecodePlainJpeg(jpeg, rows);
+        EncodePlainJpeg(path, rows, kWidth, 70);
+    }
+}
+
 }  // namespace
 
-BENCHMARK(SnapDrawEncodeWrite)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(SnapDrawEncodeWrite, test_camera_yuy2, Helper::kTestPatternCameraName)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 BENCHMARK(PlainLibjpeg)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(SnapDrawEncodeWrite, mjpeg_usb_camera, kMjpegCamera)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK(PlainLibjpegDecodeAndEncode)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    fakecam::FakeCameras::AddCamera("snapshot", {"card=HD Webcam", "formats=MJPG:1920x1080@30"});
+    referenceMjpegNode = fakecam::FakeCameras::AddCamera(
+        "reference", {"card=Reference Webcam", "formats=MJPG:1920x1080@30"});
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::GstBackendOptions backend;
     backend.rendererWindows = qtplatform::MakeRendererWindow;
     gstplatform::InstallGstBackend(std::move(backend));
+    // The device monitor lists the cameras a moment after it starts.
+    for (int i = 0; i < 100 && gstplatform::AvailableCameras().size() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     RunRegisteredBenchmarks(argc, argv);
+    running.reset();
+    fakecam::FakeCameras::RemoveAll();
     return 0;
 }

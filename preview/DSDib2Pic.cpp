@@ -66,10 +66,11 @@ std::optional<PixelSpan> LocatePixels(const gdi::BITMAPINFOHEADER& header,
     return PixelSpan{*index, *bytes};
 }
 
-// A new DIB section holding a copy of the buffer's pixels, selected into MemoryDC (the bitmap
-// selected before is kept in PreviousBitmap); 0 when none could be made.
-gdi::HBITMAP PackedDibToDibSection(const std::vector<std::int32_t>& frameBuffer, gdi::HDC& MemoryDC,
-                                   gdi::HGDIOBJ& PreviousBitmap) {
+// A new DIB section holding the buffer's pixels, selected into MemoryDC (the bitmap selected
+// before is kept in PreviousBitmap); 0 when none could be made. The pixels are copied, unless
+// the buffer is the memory of `section`: the DIB section is then made on them in place.
+gdi::HBITMAP PackedDibToDibSection(std::span<const std::int32_t> frameBuffer, gdi::HANDLE section,
+                                   gdi::HDC& MemoryDC, gdi::HGDIOBJ& PreviousBitmap) {
     MemoryDC = gdi::CreateCompatibleDC(0);
     if (MemoryDC == 0) return 0;
 
@@ -82,8 +83,9 @@ gdi::HBITMAP PackedDibToDibSection(const std::vector<std::int32_t>& frameBuffer,
 
     // The colour table holds RGB values, never palette indices, so RGB usage is always right.
     void* bits = nullptr;
-    gdi::HBITMAP dib =
-        gdi::CreateDIBSection(MemoryDC, frameBuffer.data(), gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
+    const auto pixelOffset = std::uint32_t(4 * pixels->index);
+    gdi::HBITMAP dib = gdi::CreateDIBSection(MemoryDC, frameBuffer.data(), gdi::DIB_RGB_COLORS,
+                                             &bits, section, section ? pixelOffset : 0);
     if (dib == 0) return 0;
     gdi::DibSectionInfo info;
     if (!gdi::DescribeDibSection(dib, info) ||
@@ -91,9 +93,11 @@ gdi::HBITMAP PackedDibToDibSection(const std::vector<std::int32_t>& frameBuffer,
         gdi::DeleteObject(dib);
         return 0;
     }
-    gdi::GdiFlush();
-    gdi::RtlMoveMemory(bits, frameBuffer.data() + pixels->index,
-                       static_cast<std::size_t>(pixels->bytes));
+    if (!section) {
+        gdi::GdiFlush();
+        gdi::RtlMoveMemory(bits, frameBuffer.data() + pixels->index,
+                           static_cast<std::size_t>(pixels->bytes));
+    }
     PreviousBitmap = gdi::SelectObject(MemoryDC, dib);
     if (PreviousBitmap == 0) {
         gdi::DeleteObject(dib);
@@ -115,10 +119,15 @@ std::shared_ptr<ole::IPictureDisp> BitmapToPicture(gdi::HBITMAP bitmap, gdi::HPA
 
 std::shared_ptr<ole::IPictureDisp> PackedDibToPicture(
     const std::vector<std::int32_t>& frameBuffer) {
+    return PackedDibToPicture(std::span<const std::int32_t>(frameBuffer), nullptr);
+}
+
+std::shared_ptr<ole::IPictureDisp> PackedDibToPicture(std::span<const std::int32_t> frameBuffer,
+                                                      gdi::HANDLE section) {
     gdi::HDC& MemoryDC = ModuleState::MemoryDC;
     gdi::HGDIOBJ& PreviousBitmap = ModuleState::PreviousBitmap;
     std::shared_ptr<ole::IPictureDisp> picture;
-    gdi::HBITMAP bitmap = PackedDibToDibSection(frameBuffer, MemoryDC, PreviousBitmap);
+    gdi::HBITMAP bitmap = PackedDibToDibSection(frameBuffer, section, MemoryDC, PreviousBitmap);
     if (bitmap != 0) {
         picture = BitmapToPicture(bitmap, 0);
         gdi::SelectObject(MemoryDC, PreviousBitmap);

@@ -173,7 +173,4 @@ private:
     bool graphFailureReported_ = false;
     QPixmap frozenPicture_;
     QRect frozenAt_;
-    // The frame buffer of the last snapshot, kept for the next one: a frame-sized block taken
-    // afresh each time costs more in page faults than copying the frame into it.
-    std::vector<std::int32_t> frameBuffer_;
 };

@@ -1,5 +1,6 @@
 // DSPreview::Snap: the running graph's current frame as a picture.
-#include <vector>
+#include <new>
+#include <span>
 
 #include "platform/toolkit/CheckedMath.h"
 #include "platform/toolkit/Logging.h"
@@ -37,8 +38,13 @@ std::shared_ptr<ole::IPictureDisp> DSPreview::Snap() {
     if (elements < 1)
         throw toolkit::PlatformError(toolkit::kSubscriptOutOfRange, "DSPreview",
                                      "Subscript out of range");
-    std::vector<std::int32_t>& frameBuffer = frameBuffer_;
-    frameBuffer.resize(static_cast<std::size_t>(elements));
+    // The frame buffer is a section of pixel memory: the picture's DIB section is made on it in
+    // place, so the renderer's conversion writes the frame's pixels once and nothing copies them.
+    gdi::OwnedSection section(gdi::CreatePixelSection(static_cast<std::size_t>(bytes)));
+    if (!section) throw std::bad_alloc();
+    std::span<std::int32_t> frameBuffer(
+        static_cast<std::int32_t*>(gdi::SectionMemory(section.get())),
+        static_cast<std::size_t>(elements));
     std::int32_t size = bytes;
     try {
         basicVideo->GetCurrentImage(size, frameBuffer.data());
@@ -58,7 +64,8 @@ std::shared_ptr<ole::IPictureDisp> DSPreview::Snap() {
     basicVideo.reset();
     MediaControl->Run();
 
-    std::shared_ptr<ole::IPictureDisp> picture = DSDib2Pic::PackedDibToPicture(frameBuffer);
+    std::shared_ptr<ole::IPictureDisp> picture =
+        DSDib2Pic::PackedDibToPicture(frameBuffer, section.get());
     if (!picture) Error = kNoPicture;
     return picture;
 }

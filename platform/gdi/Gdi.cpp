@@ -22,9 +22,12 @@ constexpr HGDIOBJ kStockBitmap = 0x10;
 
 // A DIB section's storage. The description points into it, so handing out a shared_ptr to the
 // description keeps the pixels alive.
+// Pixel memory is shared: a DIB section made on a pixel section holds the section's memory.
+using SharedMemory = std::shared_ptr<PixelMemory>;
+
 struct DibStorage : DibSectionInfo {
     std::vector<RGBQUAD> colorTable;
-    PixelMemory memory;
+    SharedMemory memory;
 };
 
 struct MemoryDc {
@@ -38,6 +41,8 @@ using Object = std::variant<MemoryDc, Bitmap>;
 
 struct HandleTable {
     std::unordered_map<std::int32_t, Object> objects;
+    // Open pixel sections by handle: the handle is the address of the shared memory's owner.
+    std::unordered_map<HANDLE, SharedMemory> sections;
     std::int32_t next = 0x1000;
 
     std::int32_t Add(Object object) {
@@ -142,8 +147,8 @@ HDC CreateCompatibleDC(HDC dc) {
 
 namespace {
 
-HBITMAP NewDibSection(HandleTable& table, const void* bitmapInfo, std::uint32_t usage,
-                      void** bits) {
+HBITMAP NewDibSection(HandleTable& table, const void* bitmapInfo, std::uint32_t usage, void** bits,
+                      const SharedMemory& section, std::uint32_t offset) {
     BITMAPINFOHEADER header;
     std::memcpy(&header, bitmapInfo, sizeof header);
     if (BitmapInfoBytes(header, usage) == 0) return 0;
@@ -177,25 +182,63 @@ HBITMAP NewDibSection(HandleTable& table, const void* bitmapInfo, std::uint32_t 
     info.colors = storage->colorTable.empty() ? nullptr : storage->colorTable.data();
     info.colorCount = static_cast<int>(storage->colorTable.size());
 
-    storage->memory = AllocatePixelMemory(info.size);
-    if (!storage->memory) return 0;
-    info.bits = storage->memory.get();
+    std::uint8_t* pixels;
+    if (section) {
+        if (offset % 4 != 0 || offset > section->get_deleter().bytes ||
+            info.size > section->get_deleter().bytes - offset)
+            return 0;
+        storage->memory = section;
+        pixels = section->get() + offset;
+    } else {
+        storage->memory = std::make_shared<PixelMemory>(AllocatePixelMemory(info.size));
+        if (!*storage->memory) return 0;
+        pixels = storage->memory->get();
+    }
+    info.bits = pixels;
 
     HBITMAP handle = table.Add(Bitmap{storage, 0});
-    if (bits) *bits = storage->memory.get();
+    if (bits) *bits = pixels;
     return handle;
 }
 
 }  // namespace
 
+HANDLE CreatePixelSection(std::size_t bytes) {
+    try {
+        auto memory = std::make_shared<PixelMemory>(AllocatePixelMemory(bytes, Fill::AsLeft));
+        if (!*memory) return nullptr;
+        HANDLE handle = memory.get();
+        Table().sections.emplace(handle, std::move(memory));
+        return handle;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* SectionMemory(HANDLE section) {
+    auto& sections = Table().sections;
+    auto found = sections.find(section);
+    return found == sections.end() ? nullptr : found->second->get();
+}
+
+BOOL CloseHandle(HANDLE section) {
+    return Table().sections.erase(section) == 1;
+}
+
 HBITMAP CreateDIBSection(HDC dc, const void* bitmapInfo, std::uint32_t usage, void** bits,
-                         void* section, std::uint32_t /*offset*/) {
+                         HANDLE section, std::uint32_t offset) {
     HandleTable& table = Table();
     if (bits) *bits = nullptr;
     if (InjectedFailure(Operation::CreateDIBSection)) return 0;
-    if (!bitmapInfo || section || (dc != 0 && !table.Find<MemoryDc>(dc))) return 0;
+    if (!bitmapInfo || (dc != 0 && !table.Find<MemoryDc>(dc))) return 0;
+    SharedMemory sectionMemory;
+    if (section) {
+        auto found = table.sections.find(section);
+        if (found == table.sections.end()) return 0;
+        sectionMemory = found->second;
+    }
     try {
-        return NewDibSection(table, bitmapInfo, usage, bits);
+        return NewDibSection(table, bitmapInfo, usage, bits, sectionMemory, offset);
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -258,7 +301,7 @@ std::shared_ptr<const DibSectionInfo> ShareDibSection(HBITMAP bitmap) {
 }
 
 std::size_t LiveObjectCount() {
-    return Table().objects.size();
+    return Table().objects.size() + Table().sections.size();
 }
 
 }  // namespace gdi

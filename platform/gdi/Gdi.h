@@ -14,6 +14,7 @@ using HBITMAP = std::int32_t;
 using HGDIOBJ = std::int32_t;
 using HPALETTE = std::int32_t;
 using BOOL = std::int32_t;
+using HANDLE = void*;
 
 constexpr std::uint32_t DIB_RGB_COLORS = 0;
 constexpr std::uint32_t DIB_PAL_COLORS = 1;
@@ -40,14 +41,30 @@ struct RGBQUAD {
 #pragma pack(pop)
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
+// Pixel memory that DIB sections are made on in place, as a file mapping of the paging file is on
+// Windows: `bytes` bytes, or null when there is no memory for them. They are not cleared: a block
+// kept from an earlier picture of the same size still holds it, so the caller writes what it
+// reads (a snapshot's frame buffer is written whole, and clearing 8 MB first costs a millisecond).
+HANDLE CreatePixelSection(std::size_t bytes);
+// The section's memory, as MapViewOfFile maps it; null for a handle that names no open section.
+void* SectionMemory(HANDLE section);
+// Closes the handle. DIB sections made on the section keep its memory until they are deleted.
+BOOL CloseHandle(HANDLE section);
+struct SectionCloser {
+    void operator()(HANDLE section) const { CloseHandle(section); }
+};
+using OwnedSection = std::unique_ptr<void, SectionCloser>;
+
 // A new memory DC with the 1x1 stock bitmap selected; `dc` is 0 (the screen) or a memory DC.
 HDC CreateCompatibleDC(HDC dc);
 // `bitmapInfo` points at a BITMAPINFOHEADER followed by its colour table (BitmapInfoBytes of it
 // are read). Supports DIB_RGB_COLORS; 1, 4, 8, 16, 24 and 32 bits per pixel with BI_RGB, 16
-// and 32 with BI_BITFIELDS; any other compression is kept as biSizeImage opaque bytes. The
-// pixel memory starts zeroed. `section` must be null (no file mappings).
+// and 32 with BI_BITFIELDS; any other compression is kept as biSizeImage opaque bytes. Without a
+// section the pixel memory is new and starts zeroed. With one (from CreatePixelSection) the
+// pixels are the section's bytes from `offset` on, as they are, not copied: `offset` is a
+// multiple of 4 and the pixels must fit in the section.
 HBITMAP CreateDIBSection(HDC dc, const void* bitmapInfo, std::uint32_t usage, void** bits,
-                         void* section, std::uint32_t offset);
+                         HANDLE section, std::uint32_t offset);
 BOOL GdiFlush();
 // Selects a bitmap into a memory DC and returns the one selected before, or 0 on failure (a
 // bitmap can be selected into one DC at a time).
@@ -78,7 +95,7 @@ bool DescribeDibSection(HBITMAP bitmap, DibSectionInfo& info);
 // until the last holder lets go. Null for an unknown handle.
 std::shared_ptr<const DibSectionInfo> ShareDibSection(HBITMAP bitmap);
 
-// How many DCs and bitmaps exist now (for leak checks in soak runs and tests).
+// How many DCs, bitmaps and open pixel sections exist now (for leak checks in soak runs and tests).
 std::size_t LiveObjectCount();
 
 }  // namespace gdi

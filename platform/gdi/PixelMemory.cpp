@@ -65,9 +65,9 @@ void PixelMemoryReturn::operator()(std::uint8_t* memory) const {
     std::free(replaced);
 }
 
-PixelMemory AllocatePixelMemory(std::size_t bytes) {
+PixelMemory AllocatePixelMemory(std::size_t bytes, Fill fill) {
     if (std::uint8_t* kept = TakeKept(bytes)) {
-        std::memset(kept, 0, bytes);
+        if (fill == Fill::Zeroed) std::memset(kept, 0, bytes);
         return PixelMemory(kept, {bytes});
     }
     // calloc: zeroed like the system's section memory, and large blocks come from fresh pages

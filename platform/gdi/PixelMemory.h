@@ -15,7 +15,9 @@ struct PixelMemoryReturn {
 };
 using PixelMemory = std::unique_ptr<std::uint8_t, PixelMemoryReturn>;
 
-// `bytes` of zeroed memory, or null when there is none.
-PixelMemory AllocatePixelMemory(std::size_t bytes);
+enum class Fill { Zeroed, AsLeft };
+// `bytes` of memory, or null when there is none. AsLeft skips zeroing a block kept from an
+// earlier section (it holds that section's pixels), for memory its user writes whole.
+PixelMemory AllocatePixelMemory(std::size_t bytes, Fill fill = Fill::Zeroed);
 
 }  // namespace gdi

@@ -27,10 +27,39 @@ QRect VideoWindow::PictureRect() const {
     return border_ ? rect().adjusted(1, 1, -1, -1) : rect();
 }
 
+void VideoWindow::WatchTopLevel() {
+    QWindow* topLevel = window()->windowHandle();
+    if (topLevel == topLevel_) return;
+    if (topLevel_) topLevel_->removeEventFilter(this);
+    topLevel_ = topLevel;
+    topLevelWasExposed_ = topLevel && topLevel->isExposed();
+    if (topLevel) topLevel->installEventFilter(this);
+}
+
+bool VideoWindow::Unseen() const {
+    // Before its first exposure the window is on its way to the screen, not away from it.
+    return topLevelWasExposed_ && (!isVisible() || !topLevel_ || !topLevel_->isExposed());
+}
+
+bool VideoWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Qt has set the window's exposure when the event arrives.
+    if (watched == topLevel_ && event->type() == QEvent::Expose) {
+        if (topLevel_->isExposed()) topLevelWasExposed_ = true;
+        ReportPictureSize();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool VideoWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) ReportPictureSize();
+    return QWidget::event(event);
+}
+
 QSize VideoWindow::PictureSize() const {
-    // Hidden on purpose: nothing to draw. A window whose owner is not on screen yet still gets
-    // its picture, so that it shows at once and can be grabbed.
-    if (isHidden()) return {};
+    // Hidden on purpose, or nobody can see it: nothing to draw, and the camera's frames are only
+    // kept for a snapshot. A window whose owner is not on screen yet still gets its picture, so
+    // that it shows at once and can be grabbed.
+    if (isHidden() || Unseen()) return {};
     const QRect picture = PictureRect();
     if (picture.isEmpty()) return {};
     const qreal ratio = devicePixelRatioF();
@@ -44,6 +73,7 @@ void VideoWindow::OnPictureSizeChanged(std::function<void(QSize)> listener) {
 }
 
 void VideoWindow::ReportPictureSize() {
+    WatchTopLevel();
     const QSize size = PictureSize();
     if (size == reported_) return;
     reported_ = size;

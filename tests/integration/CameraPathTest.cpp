@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/Messages.h"
 #include "export/GPP2J.h"
@@ -23,6 +24,7 @@
 #include "platform/gst/controls/V4l2Controls.h"
 #include "platform/gst/graph/GraphObjects.h"
 #include "platform/gst/graph/GstFilgraph.h"
+#include "platform/gst/frames/YuvToBgrx.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 #include "tests/doubles/TempFolder.h"
@@ -123,6 +125,18 @@ TEST_P(CameraPictures, StartShowMovingPictureSnapAndSave) {
         GstCaps* caps = gst_sample_get_caps(held.sample.get());
         EXPECT_EQ(gst_structure_get_name(gst_caps_get_structure(caps, 0)),
                   std::string(std::strstr(c.conf, "MJPG") ? "image/jpeg" : "video/x-raw"));
+        // A raw camera's frame is one libyuv converts for the snapshot (its format and the
+        // colour matrix v4l2src reports for it), not one left to GStreamer's converter.
+        GstVideoInfo info;
+        if (!strstr(c.conf, "MJPG") && gst_video_info_from_caps(&info, caps)) {
+            GstVideoFrame frame;
+            ASSERT_TRUE(gst_video_frame_map(&frame, &info, gst_sample_get_buffer(held.sample.get()),
+                                            GST_MAP_READ));
+            std::vector<std::uint8_t> pixels(std::size_t(c.width) * c.height * 4);
+            EXPECT_TRUE(gstplatform::ConvertWithLibyuv(
+                frame, {pixels.data(), std::ptrdiff_t(c.width) * 4, {c.width, c.height}}));
+            gst_video_frame_unmap(&frame);
+        }
     }
 
     std::shared_ptr<ole::IPictureDisp> snapshot = preview->Snap();

@@ -18,6 +18,7 @@
 
 namespace {
 
+using graphtest::FirstSample;
 using graphtest::ShowsBars;
 using gstplatform::BgrxRows;
 using gstplatform::JpegDecoder;
@@ -25,20 +26,6 @@ using gstplatform::PaneRenderer;
 using gstplatform::PixelSize;
 
 using Sample = std::shared_ptr<GstSample>;
-
-// One frame of `description`, a pipeline ending in "appsink name=sink".
-Sample FirstSample(const std::string& description) {
-    gstplatform::EnsureGstInitialized();
-    GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
-    if (!pipeline) return nullptr;
-    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(sink);
-    gst_object_unref(pipeline);
-    return Sample(sample, &gst_sample_unref);
-}
 
 Sample Bars(const char* format, int width, int height) {
     return FirstSample("videotestsrc num-buffers=1 ! video/x-raw,format=" + std::string(format) +

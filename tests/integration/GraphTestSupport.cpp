@@ -1,6 +1,8 @@
 #include "tests/integration/GraphTestSupport.h"
 
 #include <dirent.h>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/gst/GstBackend.h"
+#include "platform/gst/core/GstInit.h"
 #include "platform/qt/PropertyPageDialogs.h"
 #include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
@@ -178,6 +181,19 @@ bool IsCyan(QRgb p) {
 }
 bool IsDarkBlue(QRgb p) {
     return qRed(p) < 60 && qGreen(p) < 110 && qBlue(p) > 90 && qBlue(p) < 200;
+}
+
+std::shared_ptr<GstSample> FirstSample(const std::string& description) {
+    gstplatform::EnsureGstInitialized();
+    GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
+    if (!pipeline) return nullptr;
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(sink);
+    gst_object_unref(pipeline);
+    return std::shared_ptr<GstSample>(sample, &gst_sample_unref);
 }
 
 bool ShowsBars(const QImage& picture) {

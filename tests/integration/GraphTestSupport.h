@@ -13,6 +13,8 @@
 #include "platform/qt/QtProfileStore.h"
 #include "platform/quartz/QuartzTypeLib.h"
 
+typedef struct _GstSample GstSample;
+
 namespace graphtest {
 
 using namespace QuartzTypeLib;
@@ -50,6 +52,10 @@ bool PollState(IMediaControl& graph, std::int32_t state);
 
 // The graph's current image as a top-down QImage (copied from its packed DIB).
 QImage CurrentImage(IBasicVideo2& video);
+
+// The first sample of `description`, a pipeline ending in "appsink name=sink"; null when the
+// pipeline cannot be made or sends nothing within five seconds.
+std::shared_ptr<GstSample> FirstSample(const std::string& description);
 
 // Colour tests on a picture of the test camera's bars.
 bool IsLightGrey(QRgb pixel);

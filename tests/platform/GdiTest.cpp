@@ -156,7 +156,43 @@ TEST(Gdi, RefusesHeadersItCannotHold) {
     int mapping = 0;
     std::vector<std::uint8_t> info = BitmapInfo(Header(4, 4, 32));
     EXPECT_EQ(gdi::CreateDIBSection(0, info.data(), gdi::DIB_RGB_COLORS, nullptr, &mapping, 0), 0)
-        << "no file mappings";
+        << "not a pixel section";
+    EXPECT_EQ(gdi::LiveObjectCount(), liveBefore);
+}
+
+// A DIB section made on a pixel section uses the section's bytes in place, and keeps them after
+// the section's handle is closed.
+TEST(Gdi, ADibSectionOnAPixelSectionSharesItsMemory) {
+    const std::size_t liveBefore = gdi::LiveObjectCount();
+    gdi::HANDLE section = gdi::CreatePixelSection(40 + 4 * 4 * 4 + 8);
+    ASSERT_NE(section, nullptr);
+    auto* memory = static_cast<std::uint8_t*>(gdi::SectionMemory(section));
+    ASSERT_NE(memory, nullptr);
+    memory[40] = 0x11;
+    std::vector<std::uint8_t> info = BitmapInfo(Header(4, 4, 32));
+    for (std::uint32_t refused : {42u, 52u, 1024u}) {
+        void* bits = &info;
+        EXPECT_EQ(
+            gdi::CreateDIBSection(0, info.data(), gdi::DIB_RGB_COLORS, &bits, section, refused), 0)
+            << "offset " << refused << ": unaligned or past the section's end";
+        EXPECT_EQ(bits, nullptr);
+    }
+    void* bits = nullptr;
+    gdi::HBITMAP dib =
+        gdi::CreateDIBSection(0, info.data(), gdi::DIB_RGB_COLORS, &bits, section, 40);
+    ASSERT_NE(dib, 0);
+    EXPECT_EQ(bits, memory + 40);
+    gdi::DibSectionInfo described;
+    ASSERT_TRUE(gdi::DescribeDibSection(dib, described));
+    EXPECT_EQ(described.bits[0], 0x11) << "the section's bytes, not a copy";
+
+    EXPECT_EQ(gdi::CloseHandle(section), 1);
+    EXPECT_EQ(gdi::CloseHandle(section), 0) << "closed twice";
+    EXPECT_EQ(gdi::SectionMemory(section), nullptr);
+    EXPECT_EQ(gdi::CreateDIBSection(0, info.data(), gdi::DIB_RGB_COLORS, nullptr, section, 40), 0);
+    ASSERT_TRUE(gdi::DescribeDibSection(dib, described));
+    EXPECT_EQ(described.bits[0], 0x11) << "the bitmap keeps the memory";
+    EXPECT_EQ(gdi::DeleteObject(dib), 1);
     EXPECT_EQ(gdi::LiveObjectCount(), liveBefore);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -84,6 +85,31 @@ TEST_P(PackedDib, CopiesThePixelsIntoAPictureThatOwnsThem) {
 
     // Only the DIB section is left, and the picture's release deletes it.
     EXPECT_EQ(gdi::LiveObjectCount(), liveBefore + 1);
+    picture.reset();
+    EXPECT_EQ(gdi::LiveObjectCount(), liveBefore);
+}
+
+// The snapshot's frame buffer is a pixel section: the picture is made on its pixels in place.
+TEST_P(PackedDib, MadeOnAPixelSectionTheBufferIsThePicturesMemory) {
+    const DibCase& c = GetParam();
+    const std::size_t liveBefore = gdi::LiveObjectCount();
+    const std::vector<std::int32_t> original = FrameBuffer(c.header, c.elements);
+    gdi::OwnedSection section(gdi::CreatePixelSection(c.elements * 4));
+    auto* memory = static_cast<std::int32_t*>(gdi::SectionMemory(section.get()));
+    std::copy(original.begin(), original.end(), memory);
+
+    auto picture = DSDib2Pic::PackedDibToPicture({memory, c.elements}, section.get());
+    ASSERT_NE(picture, nullptr);
+    ExpectModuleStateCleared();
+    section.reset();
+    gdi::DibSectionInfo info;
+    ASSERT_TRUE(gdi::DescribeDibSection(picture->Handle(), info));
+    EXPECT_EQ(info.bits, reinterpret_cast<const std::uint8_t*>(memory) + c.pixelsAt);
+    ASSERT_EQ(info.size, c.copied);
+    EXPECT_EQ(
+        std::memcmp(info.bits, reinterpret_cast<const std::uint8_t*>(original.data()) + c.pixelsAt,
+                    c.copied),
+        0);
     picture.reset();
     EXPECT_EQ(gdi::LiveObjectCount(), liveBefore);
 }

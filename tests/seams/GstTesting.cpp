@@ -33,6 +33,11 @@ bool HasFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph) {
     return gstGraph && !gstGraph->NewestFrame().isNull();
 }
 
+bool NewestFrameHasPanePicture(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph) {
+    auto* gstGraph = dynamic_cast<GstFilgraph*>(graph.get());
+    return gstGraph && gstGraph->NewestFrame().pane != nullptr;
+}
+
 bool WaitForNextFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
                       std::chrono::milliseconds timeout) {
     auto* gstGraph = dynamic_cast<GstFilgraph*>(graph.get());

@@ -22,6 +22,10 @@ bool PostTestError(const std::shared_ptr<QuartzTypeLib::IFilterInfo>& filter,
 // True once the graph's renderer holds a frame.
 bool HasFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph);
 
+// True when the graph's newest frame came with a picture for the pane; false before the first
+// frame and for a frame that arrived while no pane could be seen.
+bool NewestFrameHasPanePicture(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph);
+
 // Waits, without running the GUI thread's events, until the renderer receives a frame after the
 // one it holds now; a delivery of it to the GUI thread is then queued. False after `timeout`.
 bool WaitForNextFrame(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,

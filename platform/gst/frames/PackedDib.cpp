@@ -4,6 +4,7 @@
 
 #include "platform/gst/core/GstPtr.h"
 #include "platform/gst/frames/HeldFrame.h"
+#include "platform/gst/frames/YuvToBgrx.h"
 
 namespace gstplatform {
 
@@ -79,7 +80,9 @@ bool PackedDibWriter::Write(GstSample* sample, PixelSize size, void* buffer) {
         error_ = "the frame holds fewer bytes than its format needs";
         return false;
     }
-    const bool converted = converter_.Convert(frame, rows);
+    // libyuv where it covers the format (several times faster than GStreamer's converter, which
+    // has no fast path from the packed 4:2:2 formats to BGRx), else GStreamer's converter.
+    const bool converted = ConvertWithLibyuv(frame, rows) || converter_.Convert(frame, rows);
     gst_video_frame_unmap(&frame);
     if (!converted) error_ = "the frame's format cannot be converted";
     return converted;

@@ -1,8 +1,9 @@
 #pragma once
 // The renderer's held frame as a packed device-independent bitmap: a 40-byte BITMAPINFOHEADER
 // (little endian), no colour table, then 32-bit B, G, R, X pixels in bottom-up rows. The frame
-// is converted once, at full size, straight into the caller's memory: raw frames by GStreamer's
-// video converter, JPEG frames by libjpeg-turbo. GUI thread; one writer per graph keeps its
+// is converted once, at full size, straight into the caller's memory: raw frames by libyuv where
+// it covers their format (YuvToBgrx.h), else by GStreamer's video converter; JPEG frames by
+// libjpeg-turbo. GUI thread; one writer per graph keeps its
 // converter from snapshot to snapshot.
 
 #include <gst/gst.h>

@@ -7,6 +7,7 @@
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/core/GstPtr.h"
 #include "platform/gst/frames/HeldFrame.h"
+#include "platform/gst/frames/YuvToBgrx.h"
 
 namespace gstplatform {
 
@@ -69,7 +70,8 @@ PaneRenderer::Outcome PaneRenderer::RenderRaw(const GstVideoInfo& info, GstBuffe
     if (!FrameConverter::MapForReading(frame, info, buffer))
         return Unreadable("it holds fewer bytes than its format needs");
     Picture drawn = FreePicture(target);
-    const bool converted = drawn && converter_.Convert(frame, RowsOf(*drawn));
+    const bool converted = drawn && (ConvertAndScaleWithLibyuv(frame, fullSize_, RowsOf(*drawn)) ||
+                                     converter_.Convert(frame, RowsOf(*drawn)));
     gst_video_frame_unmap(&frame);
     if (!converted) return Unreadable("it cannot be converted for the screen");
     picture = drawn;

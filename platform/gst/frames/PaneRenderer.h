@@ -1,5 +1,6 @@
 #pragma once
 // Makes the pane's picture from the renderer's frames on the streaming thread: raw frames are
+// converted by libyuv and box-scaled to the pane's size where it covers their format, else
 // converted and scaled by GStreamer's video converter straight to the pane's size; JPEG frames
 // are decoded by libjpeg-turbo at the smallest reduced size that covers the pane, then scaled.
 // Full-size work happens only for a snapshot, elsewhere. The pane's size comes from the GUI
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/gst/frames/FrameConverter.h"
 #include "platform/gst/frames/JpegFrame.h"
@@ -50,6 +52,7 @@ private:
     FrameConverter converter_{FrameConverter::Purpose::Preview};
     JpegDecoder decoder_;
     Picture reduced_;  // a JPEG frame decoded at a reduced size, reused from frame to frame
+    std::vector<std::uint8_t> fullSize_;  // a raw frame converted by libyuv before it is scaled
     // The picture on screen, the one in the mailbox, one on its way and the one being made.
     static constexpr int kKeptPictures = 4;
     Picture pictures_[kKeptPictures];
