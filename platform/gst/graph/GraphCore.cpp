@@ -59,6 +59,7 @@ GraphCore::GraphCore(std::shared_ptr<const camera::ProfileStore> profiles)
     EnsureGstInitialized();
     pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
     if (!pipeline_) Fail(QuartzTypeLib::E_OUTOFMEMORY, "a pipeline could not be made");
+    SettleMonitor::AttachTo(pipeline_.get(), settle_);
 }
 
 GraphCore::~GraphCore() {
@@ -131,9 +132,10 @@ void GraphCore::ChangeState(GstState state, const char* what) {
 }
 
 void GraphCore::Run() {
-    if (IsStopped())
+    if (IsStopped()) {
         mailbox_->BeginRun();
-    else
+        settle_->Started();
+    } else
         mailbox_->Resumed();
     ChangeState(GST_STATE_PLAYING, "run");
 }
