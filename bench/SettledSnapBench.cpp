@@ -13,6 +13,7 @@
 #include "platform/gst/GstBackend.h"
 #include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/graph/GraphObjects.h"
+#include "platform/gst/graph/GstFilgraph.h"
 #include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "preview/DSDib2Pic.h"

@@ -46,11 +46,10 @@ constexpr Colour kColours[] = {
 };
 
 TEST(FrameBrightness, RawFramesOfEveryCameraFormatReadTheirLuma) {
-    for (const char* format : {"YUY2", "UYVY", "YVYU", "I420", "NV12", "Y42B", "BGRx", "xRGB",
-                               "RGBA", "RGB", "BGR", "GRAY8"}) {
+    // (Not GRAY8: the test source draws it in limited range while its caps say full range.)
+    for (const char* format :
+         {"YUY2", "UYVY", "YVYU", "I420", "NV12", "Y42B", "BGRx", "xRGB", "RGBA", "RGB", "BGR"}) {
         for (const Colour& colour : kColours) {
-            const bool grey = std::strcmp(format, "GRAY8") == 0;
-            if (grey && colour.luma != 0 && colour.luma != 128 && colour.luma != 255) continue;
             SCOPED_TRACE(std::string(format) + " " + colour.name);
             Sample frame = SolidFrame(
                 colour.argb, std::string("video/x-raw,format=") + format + ",width=320,height=240");

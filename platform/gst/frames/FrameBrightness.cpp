@@ -79,11 +79,9 @@ std::optional<double> MeanBrightness(const GstVideoFrame& frame) {
     if (!IsByteComponent(format, 0)) return std::nullopt;
     const ComponentReader luma(frame, 0);
     const double mean = GridMean(width, height, [&](int x, int y) { return luma.At(x, y); });
-    // Limited range (16..235) is what cameras send for YUV unless they say otherwise; black
-    // must read as 0 for the settling rule to see black first frames.
-    if (GST_VIDEO_FORMAT_INFO_IS_GRAY(format) ||
-        frame.info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255)
-        return mean;
+    // Limited range (16..235) is what cameras send for YUV and grey unless their caps say
+    // otherwise; black must read as 0 for the settling rule to see black first frames.
+    if (frame.info.colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255) return mean;
     return std::clamp((mean - 16.0) * 255.0 / 219.0, 0.0, 255.0);
 }
 
