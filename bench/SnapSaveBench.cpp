@@ -3,6 +3,10 @@
 // over a snapshot pane while the JPEG is encoded and written at quality 70 (flushed to disk
 // before it replaces its name). Against it: a plain
 // libjpeg-turbo encode of one such frame into the same folder.
+// Also Snap alone on the running camera, whose picture has settled: the preview control's Snap
+// (which first asks the graph whether the picture has settled) against the same steps without
+// that question, as Snap took them before it waited for a settled picture; their ratio is what
+// the settled shutter costs a settled camera.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,11 +20,14 @@
 #include "bench/PlainJpeg.h"
 #include "bench/RunBenchmarks.h"
 #include "export/GPP2J.h"
-#include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/GstBackend.h"
+#include "platform/gst/cameras/CaptureFormats.h"
+#include "platform/gst/graph/GraphObjects.h"
+#include "platform/gst/graph/GstFilgraph.h"
 #include "platform/qt/PictureImage.h"
 #include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
+#include "preview/DSDib2Pic.h"
 #include "preview/DSPreview.h"
 
 namespace {
@@ -99,8 +106,48 @@ void PlainLibjpeg(benchmark::State& state) {
     for (auto _ : state) EncodePlainJpeg(path, rows, kWidth, 70);
 }
 
+// Between two snapshots the camera runs on, as it does between two presses.
+void LetTheCameraRun(benchmark::State& state) {
+    state.PauseTiming();
+    QApplication::processEvents(QEventLoop::AllEvents, 40);
+    state.ResumeTiming();
+}
+
+void SettledSnap(benchmark::State& state) {
+    Camera& camera = Shared();
+    for (auto _ : state) {
+        if (!camera.preview.Snap()) {
+            state.SkipWithError("no picture");
+            break;
+        }
+        LetTheCameraRun(state);
+    }
+}
+
+void SnapWithoutSettleQuestion(benchmark::State& state) {
+    Camera& camera = Shared();
+    std::shared_ptr<gstplatform::GstFilgraph> graph =
+        std::dynamic_pointer_cast<gstplatform::FilterInfo>(camera.preview.CaptureFilter())->Graph();
+    std::vector<std::int32_t> frameBuffer(std::size_t(kWidth) * kHeight + 40);
+    for (auto _ : state) {
+        graph->Pause();
+        while (graph->GetState(16) != QuartzTypeLib::State_Paused) {
+        }
+        std::int32_t size = static_cast<std::int32_t>(frameBuffer.size() * 4);
+        graph->GetCurrentImage(size, frameBuffer.data());
+        graph->Run();
+        if (!DSDib2Pic::PackedDibToPicture(frameBuffer)) {
+            state.SkipWithError("no picture");
+            break;
+        }
+        LetTheCameraRun(state);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(SettledSnap)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(SnapWithoutSettleQuestion)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(SnapDrawEncodeWrite)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(PlainLibjpeg)->Unit(benchmark::kMillisecond)->MinTime(3);
 
