@@ -135,8 +135,9 @@ void GraphCore::Run() {
     if (IsStopped()) {
         mailbox_->BeginRun();
         settle_->Started();
-    } else
+    } else {
         mailbox_->Resumed();
+    }
     ChangeState(GST_STATE_PLAYING, "run");
 }
 

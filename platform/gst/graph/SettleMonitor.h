@@ -27,7 +27,8 @@ public:
     void ControlChanged();
 
     // Streaming thread: a frame that reached the renderer, with the pane's picture made from it
-    // (or null).
+    // (or null), just before it becomes the graph's newest frame. A snapshot that sees the
+    // verdict a moment early takes the frame before, which agreed with this one.
     void Observe(GstSample* sample, const toolkit::SharedBgrxPicture& pane);
 
     // Whether a snapshot may be taken now: no settle is pending, the picture has settled, or the
