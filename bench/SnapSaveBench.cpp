@@ -5,6 +5,10 @@
 // encode of one such frame into the same folder; and an MJPEG USB camera (a fake one served to
 // GStreamer's real v4l2src, see tests/fakecam), whose frame is decoded at full size for the
 // snapshot, against a plain libjpeg-turbo decode of one of its frames plus a plain encode.
+// Also Snap alone on the running test camera, whose picture has settled: the preview control's
+// Snap (which first asks the graph whether the picture has settled) against the same steps
+// without that question, as Snap took them before it waited for a settled picture; their ratio
+// is what the settled shutter costs a settled camera.
 #include <benchmark/benchmark.h>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -26,9 +30,12 @@
 #include "platform/gst/GstBackend.h"
 #include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/cameras/CaptureFormats.h"
+#include "platform/gst/graph/GraphObjects.h"
+#include "platform/gst/graph/GstFilgraph.h"
 #include "platform/qt/PictureImage.h"
 #include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
+#include "preview/DSDib2Pic.h"
 #include "preview/DSPreview.h"
 #include "tests/fakecam/FakeCameras.h"
 
@@ -159,11 +166,51 @@ void PlainLibjpegDecodeAndEncode(benchmark::State& state) {
     }
 }
 
+// Between two snapshots the camera runs on, as it does between two presses.
+void LetTheCameraRun(benchmark::State& state) {
+    state.PauseTiming();
+    QApplication::processEvents(QEventLoop::AllEvents, 40);
+    state.ResumeTiming();
+}
+
+void SettledSnap(benchmark::State& state) {
+    Camera& camera = Shared(Helper::kTestPatternCameraName);
+    for (auto _ : state) {
+        if (!camera.preview.Snap()) {
+            state.SkipWithError("no picture");
+            break;
+        }
+        LetTheCameraRun(state);
+    }
+}
+
+void SnapWithoutSettleQuestion(benchmark::State& state) {
+    Camera& camera = Shared(Helper::kTestPatternCameraName);
+    std::shared_ptr<gstplatform::GstFilgraph> graph =
+        std::dynamic_pointer_cast<gstplatform::FilterInfo>(camera.preview.CaptureFilter())->Graph();
+    std::vector<std::int32_t> frameBuffer(std::size_t(kWidth) * kHeight + 40);
+    for (auto _ : state) {
+        graph->Pause();
+        while (graph->GetState(16) != QuartzTypeLib::State_Paused) {
+        }
+        std::int32_t size = static_cast<std::int32_t>(frameBuffer.size() * 4);
+        graph->GetCurrentImage(size, frameBuffer.data());
+        graph->Run();
+        if (!DSDib2Pic::PackedDibToPicture(frameBuffer)) {
+            state.SkipWithError("no picture");
+            break;
+        }
+        LetTheCameraRun(state);
+    }
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(SnapDrawEncodeWrite, test_camera_yuy2, Helper::kTestPatternCameraName)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
+BENCHMARK(SettledSnap)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(SnapWithoutSettleQuestion)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(PlainLibjpeg)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(SnapDrawEncodeWrite, mjpeg_usb_camera, kMjpegCamera)
     ->Unit(benchmark::kMillisecond)

@@ -56,6 +56,9 @@ public:
     // How long a running graph may go without a frame before it counts as failed (GraphError
     // with the cause NoPicture).
     static constexpr std::chrono::milliseconds kNoPictureLimit{10000};
+    // How long Snap waits for the picture to settle after a start or a control change; then it
+    // takes the newest frame as it is.
+    static constexpr std::chrono::milliseconds kSettleWaitLimit{3000};
 
     explicit DSPreview(QWidget* parent = nullptr);
     ~DSPreview() override;  // calls StopCamera
@@ -77,7 +80,9 @@ public:
     // kNoGraph, kPauseFailed or kResumeFailed. A successful pause leaves `Error` as it was.
     bool PauseCamera();
     bool ResumeCamera();
-    // The current frame as a picture, or nullptr with `Error` set.
+    // The current frame as a picture, or nullptr with `Error` set. Right after a start or a
+    // control change it first waits (at most kSettleWaitLimit, letting events other than user
+    // input through) for the picture to settle; a settled picture is taken at once.
     std::shared_ptr<ole::IPictureDisp> Snap();
     // Builds, embeds and runs the graph of the named camera, then waits (at most
     // kStartWaitLimit) until its first frame arrives or it fails; true when it runs. False with
@@ -139,6 +144,9 @@ private:
     // run failed.
     void WaitForFirstPicture(const std::string& cameraName,
                              std::chrono::steady_clock::time_point deadline);
+    // Before a snapshot: waits until the graph says its picture has settled, at most the settle
+    // wait limit.
+    void WaitForSettledPicture();
     void WatchGraphErrors();
     void OnGraphFailure(const QuartzTypeLib::GraphFailure& failure);
     // Keeps the video's last picture on the control once the video window is gone.
@@ -166,6 +174,7 @@ private:
     std::chrono::milliseconds stateWaitLimit_ = kStateWaitLimit;
     std::chrono::milliseconds startWaitLimit_ = kStartWaitLimit;
     std::chrono::milliseconds noPictureLimit_ = kNoPictureLimit;
+    std::chrono::milliseconds settleWaitLimit_ = kSettleWaitLimit;
     std::shared_ptr<QuartzTypeLib::IGraphEvents> graphEvents_;
     preview::NoPictureWatchdog noPictureWatchdog_;
     QuartzTypeLib::GraphFailure failure_;

@@ -1,4 +1,7 @@
-// DSPreview::Snap: the running graph's current frame as a picture.
+// DSPreview::Snap: the running graph's current frame as a picture, once it has settled.
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
 #include <new>
 #include <span>
 
@@ -11,9 +14,37 @@ using namespace QuartzTypeLib;
 
 namespace {
 constexpr std::int32_t kPollMs = 16;
+constexpr logging::Logger kSnapLog{logging::Area::Graph, "preview"};
 }  // namespace
 
+void DSPreview::WaitForSettledPicture() {
+    // A graph that cannot tell is taken as settled.
+    if (!graphEvents_ || graphEvents_->PictureSettled()) return;
+    const auto deadline = std::chrono::steady_clock::now() + settleWaitLimit_;
+    // The event loop runs meanwhile (so the wait cursor shows and the graph's failures are
+    // reported), but user input waits: nothing the user does lands in the middle of a snapshot.
+    QEventLoop wait;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (!graphEvents_ || graphEvents_->PictureSettled()) {
+            wait.quit();
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            kSnapLog.Info("the picture did not settle within %lld ms; taking the newest frame",
+                          static_cast<long long>(settleWaitLimit_.count()));
+            wait.quit();
+        }
+    });
+    poll.start(kPollMs);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 std::shared_ptr<ole::IPictureDisp> DSPreview::Snap() {
+    if (!MediaControl) {
+        Error = kNoGraph;
+        return nullptr;
+    }
+    WaitForSettledPicture();
+    // An event handler may have stopped the camera meanwhile.
     if (!MediaControl) {
         Error = kNoGraph;
         return nullptr;

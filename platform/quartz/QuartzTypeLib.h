@@ -147,6 +147,11 @@ public:
     // Whether the graph is meant to run: Run came last of Run, Pause and Stop, whether or not the
     // change has completed (a live graph whose camera sends nothing never completes it).
     virtual bool MeantToRun() = 0;
+    // Whether a snapshot taken now looks like the pictures after it: the picture has settled
+    // since the run's start or the last control change (the camera's automatic exposure and
+    // white balance stopped moving), or the graph gave up waiting for that. True when nothing is
+    // settling. Asks without waiting.
+    virtual bool PictureSettled() = 0;
 };
 
 // COM-style interface query: the same object seen through another of its interfaces.

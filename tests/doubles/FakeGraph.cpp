@@ -93,6 +93,7 @@ public:
                     mailbox_->PutFailure(failure->second);
             picturePollsLeft_ = script_->picturePolls;
             if (picturePollsLeft_ == 0) PutFrame();
+            settlePollsLeft_ = script_->settlePolls;
         } else {
             // Resumed: the no-picture clock starts afresh.
             lastProgress_ = script_->clock;
@@ -170,6 +171,12 @@ public:
     std::optional<GraphFailure> RunFailure() override { return mailbox_->RunFailure(); }
     std::chrono::milliseconds SinceProgress() override { return script_->clock - lastProgress_; }
     bool MeantToRun() override { return target_ == State_Running; }
+    bool PictureSettled() override {
+        script_->log.push_back("PictureSettled");
+        if (settlePollsLeft_ == 0) return true;
+        if (settlePollsLeft_ > 0) --settlePollsLeft_;
+        return false;
+    }
 
     // As the renderer's streaming thread hands over a frame.
     void PutFrame() {
@@ -218,6 +225,7 @@ private:
                 QMetaObject::invokeMethod(application, std::move(call), Qt::QueuedConnection);
         });
     int picturePollsLeft_ = 0;
+    int settlePollsLeft_ = 0;
     std::chrono::milliseconds lastProgress_{0};
 };
 

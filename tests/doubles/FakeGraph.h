@@ -43,6 +43,8 @@ struct GraphScript {
     bool pollsTakeTheirTimeout = false;
     // WaitForPicture calls after a start before the first frame arrives; -1: it never does.
     int picturePolls = 0;
+    // PictureSettled calls after a start that still answer "settling"; -1: it never settles.
+    int settlePolls = 0;
     // The failure a camera's start runs into right after Run, as a busy or vanished camera does,
     // by the name of the graph's first filter.
     std::map<std::string, QuartzTypeLib::GraphFailure> startFailures;

@@ -129,6 +129,35 @@ TEST_F(Frames, TheFirstFramesCanBeBlack) {
     EXPECT_TRUE(ShowsPattern(frames[3]));
 }
 
+// After the black frames the picture brightens over `ramp_frames` frames to the full pattern, as
+// a sensor's automatic exposure brings it up.
+TEST_F(Frames, ThePictureCanBrightenAfterTheStart) {
+    const auto mean = [](const Frame& frame) {
+        double sum = 0;
+        for (std::uint8_t value : frame.rgb) sum += value;
+        return sum / static_cast<double>(frame.rgb.size());
+    };
+    for (const char* format : {"formats=YUYV:640x480@30", "formats=MJPG:640x480@30"}) {
+        SCOPED_TRACE(format);
+        std::string node =
+            FakeCameras::AddCamera("cam", {format, "black_frames=1", "ramp_frames=3"});
+        Pipeline pipeline("v4l2src device=" + node +
+                          " ! decodebin ! videoconvert ! video/x-raw,format=RGB ! appsink "
+                          "name=sink sync=false");
+        pipeline.Play();
+        std::vector<Frame> frames = pipeline.Pull(6, 5000);
+        ASSERT_EQ(frames.size(), 6u);
+        EXPECT_TRUE(IsBlack(frames[0]));
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_GT(mean(frames[i]), mean(frames[i - 1]) + 5) << "frame " << i << " brighter";
+        EXPECT_FALSE(ShowsPattern(frames[3])) << "still dimmed";
+        EXPECT_TRUE(ShowsPattern(frames[4]));
+        EXPECT_TRUE(ShowsPattern(frames[5]));
+        pipeline.Stop();
+        FakeCameras::RemoveAll();
+    }
+}
+
 TEST_F(Frames, TheFirstFrameCanComeLate) {
     std::string node = FakeCameras::AddCamera("cam", {"first_frame_ms=500"});
     auto started = std::chrono::steady_clock::now();

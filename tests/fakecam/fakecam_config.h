@@ -54,6 +54,7 @@ struct fc_config {
     int jpeg_subsampling; /* 422 or 420 */
     unsigned failures;
     unsigned black_frames;
+    unsigned ramp_frames; /* after the black ones: brightening from black to the full picture */
     unsigned first_frame_ms;
     unsigned corrupt_every;
     unsigned corrupt_kind;

@@ -138,11 +138,20 @@ static void paint_yuyv(unsigned char* frame, unsigned width, unsigned height, fa
         }
 }
 
-static size_t draw_yuyv(struct fc_pictures* pictures, unsigned long frame, int black,
+/* Dims a YUYV frame to `level`: luma towards black (16), chroma towards grey (128). */
+static void dim_yuyv(unsigned char* frame, size_t size, unsigned level) {
+    for (size_t i = 0; i < size; i += 2) {
+        frame[i] = (unsigned char)(16 + (frame[i] - 16) * (int)level / (int)FC_LEVEL_FULL);
+        frame[i + 1] =
+            (unsigned char)(128 + (frame[i + 1] - 128) * (int)level / (int)FC_LEVEL_FULL);
+    }
+}
+
+static size_t draw_yuyv(struct fc_pictures* pictures, unsigned long frame, unsigned level,
                         unsigned char* target) {
     unsigned width = pictures->width, height = pictures->height;
     size_t size = (size_t)width * height * 2;
-    if (black) {
+    if (level == 0) {
         fakecam_rect all = {0, 0, width, height};
         paint_yuyv(target, width, height, all, fakecam_black);
         return size;
@@ -156,6 +165,7 @@ static size_t draw_yuyv(struct fc_pictures* pictures, unsigned long frame, int b
         int set = (frame % FAKECAM_CYCLE) >> bit & 1;
         paint_yuyv(target, width, height, block, set ? fakecam_white : fakecam_black);
     }
+    if (level < FC_LEVEL_FULL) dim_yuyv(target, size, level);
     return size;
 }
 
@@ -168,9 +178,9 @@ static void jpeg_failed(j_common_ptr codec) {
     longjmp(((struct jpeg_failure*)codec->err)->escape, 1);
 }
 
-/* Encodes frame `frame` as a baseline JPEG with the standard Huffman tables. All libjpeg calls
- * and the jump back on failure stay in this function. */
-static int encode(const struct fc_pictures* pictures, unsigned long frame, int black,
+/* Encodes frame `frame` at brightness `level` as a baseline JPEG with the standard Huffman
+ * tables. All libjpeg calls and the jump back on failure stay in this function. */
+static int encode(const struct fc_pictures* pictures, unsigned long frame, unsigned level,
                   unsigned char* row, struct jpeg_frame* out) {
     struct jpeg_compress_struct codec;
     struct jpeg_failure failure;
@@ -199,10 +209,14 @@ static int encode(const struct fc_pictures* pictures, unsigned long frame, int b
         codec.comp_info[i].h_samp_factor = codec.comp_info[i].v_samp_factor = 1;
     jpeg_start_compress(&codec, TRUE);
     while (codec.next_scanline < codec.image_height) {
-        if (black)
+        if (level == 0) {
             memset(row, 0, (size_t)pictures->width * 3);
-        else
+        } else {
             fc_pattern_row(pictures->width, pictures->height, frame, codec.next_scanline, row);
+            if (level < FC_LEVEL_FULL)
+                for (size_t i = 0; i < (size_t)pictures->width * 3; ++i)
+                    row[i] = (unsigned char)(row[i] * level / FC_LEVEL_FULL);
+        }
         JSAMPROW rows[1] = {row};
         jpeg_write_scanlines(&codec, rows, 1);
     }
@@ -231,13 +245,16 @@ static void strip_huffman_tables(struct jpeg_frame* jpeg) {
     jpeg->size -= read - write;
 }
 
-static size_t draw_jpeg(struct fc_pictures* pictures, unsigned long frame, int black,
+static size_t draw_jpeg(struct fc_pictures* pictures, unsigned long frame, unsigned level,
                         unsigned char* target, size_t capacity) {
-    struct jpeg_frame* jpeg =
-        black ? &pictures->black_jpeg : &pictures->jpegs[frame % FAKECAM_CYCLE];
+    /* Black frames and full ones are encoded once; a frame of a brightness ramp each time. */
+    struct jpeg_frame ramp = {NULL, 0};
+    struct jpeg_frame* jpeg = level == 0              ? &pictures->black_jpeg
+                              : level < FC_LEVEL_FULL ? &ramp
+                                                      : &pictures->jpegs[frame % FAKECAM_CYCLE];
     if (!jpeg->data) {
         unsigned char* row = malloc((size_t)pictures->width * 3);
-        int failed = !row || encode(pictures, frame, black, row, jpeg);
+        int failed = !row || encode(pictures, frame, level, row, jpeg);
         free(row);
         if (failed) {
             if (!pictures->complained++)
@@ -247,17 +264,19 @@ static size_t draw_jpeg(struct fc_pictures* pictures, unsigned long frame, int b
         }
         if (pictures->no_dht) strip_huffman_tables(jpeg);
     }
-    if (jpeg->size > capacity) return 0;
-    memcpy(target, jpeg->data, jpeg->size);
-    return jpeg->size;
+    size_t used = jpeg->size <= capacity ? jpeg->size : 0;
+    if (used) memcpy(target, jpeg->data, used);
+    free(ramp.data);
+    return used;
 }
 
-size_t fc_pictures_draw(struct fc_pictures* pictures, unsigned long frame, int black,
+size_t fc_pictures_draw(struct fc_pictures* pictures, unsigned long frame, unsigned level,
                         unsigned char* target, size_t capacity) {
     if (!pictures) return 0;
+    if (level > FC_LEVEL_FULL) level = FC_LEVEL_FULL;
     if (pictures->fourcc == V4L2_PIX_FMT_YUYV) {
         if ((size_t)pictures->width * pictures->height * 2 > capacity) return 0;
-        return draw_yuyv(pictures, frame, black, target);
+        return draw_yuyv(pictures, frame, level, target);
     }
-    return draw_jpeg(pictures, frame, black, target, capacity);
+    return draw_jpeg(pictures, frame, level, target, capacity);
 }

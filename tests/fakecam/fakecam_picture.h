@@ -15,9 +15,12 @@ struct fc_pictures* fc_pictures_new(const struct fc_config* config, uint32_t fou
                                     unsigned height);
 void fc_pictures_free(struct fc_pictures* pictures);
 
-/* Writes frame `frame` (all black if `black`) into `target`; returns the bytes written, 0 if
- * the frame could not be made or does not fit. */
-size_t fc_pictures_draw(struct fc_pictures* pictures, unsigned long frame, int black,
+/* How bright a frame is drawn, in 1/256 of the pattern's own brightness: 0 is all black. */
+#define FC_LEVEL_FULL 256u
+
+/* Writes frame `frame` at brightness `level` into `target`; returns the bytes written, 0 if the
+ * frame could not be made or does not fit. */
+size_t fc_pictures_draw(struct fc_pictures* pictures, unsigned long frame, unsigned level,
                         unsigned char* target, size_t capacity);
 
 /* One RGB row of frame `frame` of the pattern: 3 bytes per pixel. */

@@ -44,6 +44,15 @@ static void finish_buffer(struct fc_open* open, unsigned index) {
     pthread_cond_broadcast(&open->wake);
 }
 
+/* How bright the `delivered`-th frame of a stream is: black first frames, then a linear ramp up
+ * to the full picture, as a sensor's automatic exposure brings it up after a start. */
+static unsigned brightness_level(const struct fc_config* config, unsigned long delivered) {
+    if (delivered < config->black_frames) return 0;
+    unsigned long into_ramp = delivered - config->black_frames;
+    if (into_ramp >= config->ramp_frames) return FC_LEVEL_FULL;
+    return (unsigned)((into_ramp + 1) * FC_LEVEL_FULL / ((unsigned long)config->ramp_frames + 1));
+}
+
 static void* make_frames(void* argument) {
     struct fc_open* open = argument;
     struct fc_device* device = open->device;
@@ -85,13 +94,13 @@ static void* make_frames(void* argument) {
         int index = take_buffer(open);
         if (index < 0) continue;
         unsigned long delivered = open->delivered++;
-        int black = delivered < config->black_frames;
+        unsigned level = brightness_level(config, delivered);
         int corrupt = config->corrupt_every && (delivered + 1) % config->corrupt_every == 0;
         struct fc_buffer* buffer = &open->buffers[index];
 
         /* The buffer is the thread's while active: draw without holding up the program. */
         pthread_mutex_unlock(&device->lock);
-        size_t used = fc_pictures_draw(pictures, sequence, black, buffer->pixels, buffer->length);
+        size_t used = fc_pictures_draw(pictures, sequence, level, buffer->pixels, buffer->length);
         pthread_mutex_lock(&device->lock);
         if (open->stop || open->gone) break;
 

@@ -77,6 +77,43 @@ TEST_F(Snap, APauseThatNeverCompletesEndsWithCode300) {
     EXPECT_EQ(LogSince(logFrom, {"GetCurrentImage", "Run"}), std::vector<std::string>{});
 }
 
+// A snapshot right after a start waits for the picture to settle, before it freezes the graph.
+TEST_F(Snap, WaitsUntilThePictureHasSettledThenPauses) {
+    struct Case {
+        const char* what;
+        int settlePolls;
+        std::size_t questions;
+    };
+    const Case cases[] = {
+        {"a settled picture is taken at once", 0, 1},
+        {"a settling picture is waited for", 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script->settlePolls = c.settlePolls;
+        StartWithFrame(8, 8);
+        EXPECT_NE(preview->Snap(), nullptr);
+        EXPECT_EQ(preview->Error, 0);
+        std::vector<std::string> expected(c.questions, "PictureSettled");
+        expected.push_back("Pause");
+        EXPECT_EQ(LogSince(logFrom, {"PictureSettled", "Pause"}), expected);
+        preview->StopCamera();
+    }
+}
+
+TEST_F(Snap, APictureThatNeverSettlesIsTakenAtTheLimit) {
+    DSPreviewTesting::SetSettleWaitLimit(*preview, std::chrono::milliseconds(40));
+    script->settlePolls = -1;
+    StartWithFrame(8, 8);
+    EXPECT_NE(preview->Snap(), nullptr);
+    EXPECT_EQ(preview->Error, 0);
+    const std::vector<std::string> calls = LogSince(logFrom, {"PictureSettled", "Pause", "Run"});
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[calls.size() - 3], "PictureSettled");
+    EXPECT_EQ(calls[calls.size() - 2], "Pause");
+    EXPECT_EQ(calls.back(), "Run");
+}
+
 TEST_F(Snap, AFrameWhoseHeaderLiesSetsCode600AfterTheGraphRunsAgain) {
     StartWithFrame(64, 48);
     gdi::BITMAPINFOHEADER header;

@@ -1,8 +1,8 @@
 #pragma once
 // The tests' own access to a preview control: limits the program never changes (shorter waits for
-// a graph state and for the first picture, a shorter no-picture limit; one set before StartCamera
-// holds for the graphs started after it), and its no-picture check run at once rather than by
-// its timer.
+// a graph state, for the first picture and for a settled picture, a shorter no-picture limit; one
+// set before StartCamera holds for the graphs started after it), and its no-picture check run at
+// once rather than by its timer.
 
 #include <chrono>
 
@@ -18,6 +18,9 @@ public:
     }
     static void SetNoPictureLimit(DSPreview& preview, std::chrono::milliseconds limit) {
         preview.noPictureLimit_ = limit;
+    }
+    static void SetSettleWaitLimit(DSPreview& preview, std::chrono::milliseconds limit) {
+        preview.settleWaitLimit_ = limit;
     }
     // True when the check reported the running graph's failure.
     static bool CheckForPictures(DSPreview& preview) { return preview.noPictureWatchdog_.Check(); }

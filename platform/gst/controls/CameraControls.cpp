@@ -8,6 +8,7 @@
 #include "camera/ControlOrder.h"
 #include "camera/PowerLineFrequency.h"
 #include "platform/gst/core/GstLog.h"
+#include "platform/gst/graph/SettleMonitor.h"
 #include "platform/toolkit/TimeZone.h"
 
 namespace gstplatform {
@@ -153,6 +154,7 @@ void CameraControls::AddV4l2(const std::vector<std::uint32_t>& skip) {
 }
 
 void CameraControls::Apply(const std::string& key, int value) {
+    SettleMonitor::ControlChangedIn(source_.Bin());
     GstElement* element = source_.ColorBalanceElement();
     if (GstColorBalanceChannel* channel = ChannelFor(element, key)) {
         gst_color_balance_set_value(GST_COLOR_BALANCE(element), channel,

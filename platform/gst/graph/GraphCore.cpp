@@ -59,6 +59,7 @@ GraphCore::GraphCore(std::shared_ptr<const camera::ProfileStore> profiles)
     EnsureGstInitialized();
     pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
     if (!pipeline_) Fail(QuartzTypeLib::E_OUTOFMEMORY, "a pipeline could not be made");
+    SettleMonitor::AttachTo(pipeline_.get(), settle_);
 }
 
 GraphCore::~GraphCore() {
@@ -135,6 +136,7 @@ void GraphCore::Run() {
         mailbox_->BeginRun();
         for (const auto& filter : filters_)
             if (CaptureSource* source = filter->Source()) source->RunStarting();
+        settle_->Started();
     } else {
         mailbox_->Resumed();
     }

@@ -16,6 +16,7 @@
 #include "platform/gst/graph/BusWatch.h"
 #include "platform/gst/graph/FilterInstance.h"
 #include "platform/gst/graph/GraphMailbox.h"
+#include "platform/gst/graph/SettleMonitor.h"
 #include "platform/quartz/QuartzTypeLib.h"
 
 namespace gstplatform {
@@ -46,6 +47,7 @@ public:
     std::optional<QuartzTypeLib::GraphFailure> RunFailure();
     std::chrono::milliseconds SinceProgress();
     bool MeantToRun();
+    bool PictureSettled() { return settle_->Settled(); }
 
     // A new bin of the recipe in the pipeline; only while the graph is stopped.
     std::shared_ptr<FilterInstance> AddFilter(const FilterRecipe& recipe);
@@ -55,6 +57,7 @@ public:
     GstElement* Pipeline() const { return pipeline_.get(); }
     const std::vector<std::shared_ptr<FilterInstance>>& Filters() const { return filters_; }
     const std::shared_ptr<GraphMailbox>& Mailbox() const { return mailbox_; }
+    const std::shared_ptr<SettleMonitor>& Settle() const { return settle_; }
 
 private:
     bool IsStopped() const;
@@ -65,6 +68,7 @@ private:
     ElementPtr pipeline_;
     std::vector<std::shared_ptr<FilterInstance>> filters_;
     std::shared_ptr<GraphMailbox> mailbox_ = MakeGraphMailbox();
+    std::shared_ptr<SettleMonitor> settle_ = std::make_shared<SettleMonitor>();
     std::unique_ptr<BusWatch> busWatch_;
 };
 

@@ -21,7 +21,7 @@ namespace gstplatform {
 // The core and the renderer sinks, made before the parts that read them: the graph's first base.
 struct GraphCoreAndSinks {
     explicit GraphCoreAndSinks(std::shared_ptr<const camera::ProfileStore> profiles)
-        : graphCore_(std::move(profiles)), graphSinks_(graphCore_.Mailbox()) {}
+        : graphCore_(std::move(profiles)), graphSinks_(graphCore_.Mailbox(), graphCore_.Settle()) {}
     GraphCore graphCore_;
     RendererSink graphSinks_;
 };
@@ -64,6 +64,7 @@ public:
     }
     std::chrono::milliseconds SinceProgress() override { return graphCore_.SinceProgress(); }
     bool MeantToRun() override { return graphCore_.MeantToRun(); }
+    bool PictureSettled() override { return graphCore_.PictureSettled(); }
 
     // For the filter and pin objects of this graph.
     std::shared_ptr<FilterInstance> AddFilter(const FilterRecipe& recipe);

@@ -9,6 +9,7 @@ namespace {
 struct Delivery {
     std::shared_ptr<GraphMailbox> mailbox;
     std::shared_ptr<PaneRenderer> renderer;
+    std::shared_ptr<SettleMonitor> settle;
 };
 
 // Streaming thread. A frame that cannot be shown is dropped, as a decoder drops a damaged one:
@@ -20,6 +21,7 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer user) {
     HeldFrame frame{std::shared_ptr<GstSample>(pulled, &gst_sample_unref), {}};
     if (delivery.renderer->Render(pulled, frame.pane) == PaneRenderer::Outcome::Unreadable)
         return GST_FLOW_OK;
+    delivery.settle->Observe(pulled, frame.pane);
     delivery.mailbox->PutFrame(std::move(frame));
     return GST_FLOW_OK;
 }
@@ -37,7 +39,8 @@ void RendererSink::Attach(GstElement* appSink) {
     GstAppSinkCallbacks callbacks = {};
     callbacks.new_sample = &OnNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(appSink), &callbacks,
-                               new Delivery{mailbox_, std::move(renderer)}, &DeleteDelivery);
+                               new Delivery{mailbox_, std::move(renderer), settle_},
+                               &DeleteDelivery);
 }
 
 void RendererSink::SetPaneSize(PixelSize size) {

@@ -12,12 +12,15 @@
 #include "platform/gst/frames/JpegFrame.h"
 #include "platform/gst/frames/PaneRenderer.h"
 #include "platform/gst/graph/GraphMailbox.h"
+#include "platform/gst/graph/SettleMonitor.h"
 
 namespace gstplatform {
 
 class RendererSink {
 public:
-    explicit RendererSink(std::shared_ptr<GraphMailbox> mailbox) : mailbox_(std::move(mailbox)) {}
+    // Frames go into `mailbox`, and to `settle` while it measures the picture's settling.
+    RendererSink(std::shared_ptr<GraphMailbox> mailbox, std::shared_ptr<SettleMonitor> settle)
+        : mailbox_(std::move(mailbox)), settle_(std::move(settle)) {}
 
     // From now on `appSink` renders its samples for the pane and puts them into the mailbox. The
     // sink holds a reference to its renderer and the mailbox until it is disposed.
@@ -29,6 +32,7 @@ public:
 
 private:
     std::shared_ptr<GraphMailbox> mailbox_;
+    std::shared_ptr<SettleMonitor> settle_;
     std::vector<std::shared_ptr<PaneRenderer>> renderers_;
     PixelSize paneSize_;
 };

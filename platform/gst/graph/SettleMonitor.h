@@ -1,0 +1,53 @@
+#pragma once
+// Whether a graph's picture has settled since its run started or a control changed: holds the
+// camera policy's camera::SettleWatch and feeds it the mean brightness of each frame that reaches
+// the renderer. Frames are measured only while a settle is pending, so a settled camera costs one
+// atomic read per frame. Fed on the streaming thread, asked on the GUI thread; thread-safe.
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "camera/SettledPicture.h"
+#include "platform/gst/frames/FrameBrightness.h"
+#include "platform/toolkit/BgrxPicture.h"
+
+namespace gstplatform {
+
+class SettleMonitor {
+public:
+    explicit SettleMonitor(camera::SettleRule rule = {});
+
+    // The graph's run started (from stopped) or one of its camera's controls changed now: the
+    // frames before no longer count, and a settle is pending until the watch says settled or
+    // gives up.
+    void Started();
+    void ControlChanged();
+
+    // Streaming thread: a frame that reached the renderer, with the pane's picture made from it
+    // (or null), just before it becomes the graph's newest frame. A snapshot that sees the
+    // verdict a moment early takes the frame before, which agreed with this one.
+    void Observe(GstSample* sample, const toolkit::SharedBgrxPicture& pane);
+
+    // Whether a snapshot may be taken now: no settle is pending, the picture has settled, or the
+    // watch's limit passed.
+    bool Settled();
+
+    // Makes `monitor` the one that ControlChangedIn finds for the elements of `pipeline`; the
+    // pipeline keeps a reference to it.
+    static void AttachTo(GstElement* pipeline, std::shared_ptr<SettleMonitor> monitor);
+    // Tells the monitor of the graph holding `element` (if any) that a control changed.
+    static void ControlChangedIn(GstElement* element);
+
+private:
+    void Restart(bool afterStart);
+
+    std::mutex mutex_;
+    camera::SettleWatch watch_;
+    FrameBrightness brightness_;
+    std::atomic<bool> pending_{false};
+};
+
+}  // namespace gstplatform
