@@ -16,9 +16,10 @@ using WindowHandle = std::int32_t;
 enum class MessageIcon { None, Information, Critical };
 
 constexpr const char* kApplicationTitle = "Stillframe";
-// The desktop entry's name without ".desktop" (packaging/stillframe.desktop, which the
-// metainfo names as its launchable): the Wayland app id of every window.
-constexpr const char* kDesktopFileName = "stillframe";
+// The desktop entry's name without ".desktop" (packaging/io.github.stillframe.Stillframe.desktop,
+// which the metainfo names as its launchable, and the application's id): the Wayland app id of
+// every window.
+constexpr const char* kDesktopFileName = "io.github.stillframe.Stillframe";
 
 class Toolkit {
 public:

@@ -9,8 +9,8 @@
 #   started from the menu again, the remembered camera shows its colour bars.
 #
 # Usage: launcher.sh <desktop entry> [folder put first on PATH] [folder for screenshots]
-# The installed package: launcher.sh /usr/share/applications/stillframe.desktop
-# A build: launcher.sh packaging/stillframe.desktop build/app
+# The installed package: launcher.sh /usr/share/applications/io.github.stillframe.Stillframe.desktop
+# A build: launcher.sh packaging/io.github.stillframe.Stillframe.desktop build/app
 # Exits 77 (skipped) when Xvfb, xdotool, ImageMagick, D-Bus, at-spi2-core, Python's AT-SPI
 # bindings or gio is missing.
 set -euo pipefail
