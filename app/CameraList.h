@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The user's cameras as the items of the "Start camera" submenu. Item 0 always exists; while the
 // list holds no camera it is the placeholder "no cameras" (disabled, not checked). Whether the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The operations of the "Cameras" menu that the camera-list logic needs, so that the logic runs
 // against the window's real menu and against a test double alike. Camera items form a control

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // `stillframe --snap` and `--list` without a window: the remembered camera (or the one named
 // with --camera) starts with its remembered format and controls, unseen, and its picture is

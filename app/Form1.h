@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The main window: the live preview pane, the snapshot pane with its two buttons, and the
 // "Cameras" menu through which the user adds, starts, stops, configures and forgets cameras.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The "Cameras" menu commands, the pin-properties request and the graph failures of the preview.
 #include <QApplication>
 #include <QPointer>

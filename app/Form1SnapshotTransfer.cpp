@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The snapshot copied (Ctrl+C, the pane's Copy), saved again (the pane's Save As...) or dragged
 // out of its pane, always the full-size picture the pane was drawn from.
 #include <QAction>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The add-camera dialog "Add new camera": lists the video input devices present now, sorted
 // for the user's language without regard to letter case (QLocale() decides), and hands the user's

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Names that do not take the place of an existing file: a series of snapshots saved without
 // typing ("capture.jpg", "capture2.jpg", "capture3.jpg") and the copies of a damaged

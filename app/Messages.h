@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The texts of the windows' message boxes. Line breaks are CR LF pairs; codes are written in
 // decimal with a leading "-" when negative.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The window's "Cameras" menu on Qt: builds the menu in a menu bar and offers the camera-list
 // operations over its actions. Clicks reach the window through the two handlers; a click never

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Decides when a camera that was unplugged while it ran starts again by itself: once its name is
 // listed again and a device has come back, unless the user started a camera or removed the list

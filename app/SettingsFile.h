@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Settings.txt in the current directory: the option flag, the running camera's index and the
 // camera names, one item per line, each line ended by CR LF:

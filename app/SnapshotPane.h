@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The snapshot pane: a picture box with a thin frame that keeps what was drawn into it (the
 // drawing survives repaints) until it is cleared or drawn over. Its place and size are kept in

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The snapshot leaving the window: on the clipboard as an image (what image editors and chat
 // windows paste), and as a JPEG file for a drag into a file manager or a chat window, written

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Qt's own translations (the standard dialogs' buttons and labels) for the user's language, as
 // the desktop sets it (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The program's own texts go through

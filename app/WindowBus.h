@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The running window's commands on the session bus: a second start of the program brings the
 // window to the front instead of opening another one that fights for the camera, and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the main window shows about its cameras, derived in one place: the camera items' check
 // marks and enabled states, the option's check mark, which fixed "Cameras" items can be used and

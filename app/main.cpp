@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stillframe: one camera's live picture, snapshots, and snapshots saved as JPEG files.
 #include <QApplication>
 #include <QDir>

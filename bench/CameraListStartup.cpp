@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What following PipeWire adds to the program's start: the first listing of the cameras (which
 // makes the device listing: the PipeWire watch, with its first try to reach PipeWire, then the
 // device monitor) in fresh processes, without PipeWire running and with a PipeWire daemon of

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The JPEG writer against a plain libjpeg-turbo encode of the same 1920x1080 frame at quality
 // 70, both writing into the same folder. The writer's extra work is the bitmap wrapper, the
 // temporary file, its sync to disk and the rename.

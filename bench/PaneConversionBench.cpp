@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pane's picture of a raw camera frame, made three ways in the same run: GStreamer's video
 // converter scaling and converting in one pass (what the preview does), libyuv splitting the
 // packed frame into planes, scaling them with a box filter and converting the small planes

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The least any JPEG writer or reader must do, as the reference of the benchmarks: encode BGRX
 // rows at a quality with libjpeg-turbo and write the file; decode a JPEG image at full size into

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Preview CPU: the preview control showing a camera in a 322-pixel pane (as the main window has
 // it), side by side with the same kind of source and its full-size work into a fakesink, both
 // running at once in this process so that both see the same machine load: the test camera at

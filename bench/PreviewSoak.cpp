@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the preview of the test camera (640x480, 30 fps) in a window for a given number of
 // seconds and reports the resident set size over time: "rss_kib <seconds> <KiB>" lines, then
 // "growth_kib <KiB>" from the end of the first minute (or a tenth of the run, if shorter) to the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start to first painted frame: the preview control starting a camera until its video window
 // paints a frame, against a minimal GStreamer program's PLAYING to the first buffer its sink
 // hands off (after waiting for the buffer's time, as a renderer does) of the same kind of

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole Snap+Save work after the save dialog has closed, for a 1920x1080 frame: pause and
 // take the frame, run the camera again, make the picture, draw it stretched over a snapshot pane
 // while the JPEG is encoded and written at quality 70 (flushed to disk before it replaces its

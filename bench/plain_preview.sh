@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Against what users run instead: whole-process CPU of stillframe showing the test camera at
 # 1280x720, 30 fps, in its pane, and of a plain GStreamer preview of the same source
 # (videotestsrc ! videoconvert ! videoscale ! ximagesink in a window of the pane's size), both on

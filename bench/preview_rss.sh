@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Preview soak: runs the test camera's preview for DURATION seconds (default 600) and checks that
 # the resident set grows by less than 5 MiB after the first minute.
 # Usage: bench/preview_rss.sh [DURATION] [BUILD_DIR]

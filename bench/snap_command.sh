@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # `stillframe --snap` from a terminal, on a fake USB camera (YUYV 640x480, 30 fps) under the real
 # v4l2src:
 #  1. with no window, from process start to the file written and the process ended, against

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Soak of the preview and the JPEG writer in one process on the offscreen Qt platform: 50
 // start/stop cycles of the test camera, then 200 snapshots each saved as a JPEG of quality 70.
 // Prints the resident set size, the open file descriptors and the live GDI objects before and

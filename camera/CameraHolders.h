@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The programs that hold a busy camera: which of those the platform found are worth naming, and
 // the line that names them. Pure, any thread.

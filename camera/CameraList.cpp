@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pairs twins (V4L2 devices first, then PipeWire nodes) and names the cameras.
 #include "camera/CameraList.h"
 

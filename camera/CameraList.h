@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Decides which of the devices the platform lists are one physical camera, and the order and
 // names of the cameras: the V4L2 devices in listing order, then the PipeWire nodes that are no

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Decides the names cameras are listed under: a display name that several cameras share is
 // numbered "Name", "Name #2", ... in the order of where they are attached, counted as people

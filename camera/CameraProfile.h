@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Decides what the program remembers per camera and when it applies: the format confirmed on the
 // capture pin's page and the control values confirmed on the camera's page, each remembered when

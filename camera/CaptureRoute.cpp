@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // V4L2 while it can stream, else PipeWire.
 #include "camera/CaptureRoute.h"
 

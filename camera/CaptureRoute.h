@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Decides which way a start reaches a camera that has two: its V4L2 device directly while this
 // program can stream from it, else the camera's PipeWire node (a camera only PipeWire reaches,

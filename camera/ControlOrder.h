@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Decides the order in which a camera's control values are set: cameras refuse a manual
 // exposure, white balance or focus value while its automatic mode is on, so automatic modes go

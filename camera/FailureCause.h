@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The words the program has for why a camera's run failed. The failure-cause rules decide which
 // one an error is; the windows say each in plain words. Plain values, any thread.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Decides why a camera's graph failed, from a plain account of the error: a first-match rule
 // table over the error's kind and code and the system error texts in its message and debug

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Profiles in a map for the run: each write replaces its own part.
 #include "camera/MemoryProfileStore.h"
 

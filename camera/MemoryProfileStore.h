@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Decides that profiles given no file are kept in memory for the run: what a backend given no
 // store of its own remembers (choices last until the program ends), and the store of tests.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The region's mains frequency, for cameras the user left at their default.
 #include "camera/PowerLineFrequency.h"
 

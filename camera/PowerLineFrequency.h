@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Decides a camera's power-line frequency when the user never chose one: the mains frequency of
 // the system's region, so that lamps on 50 Hz or 60 Hz mains do not flicker in the picture. The

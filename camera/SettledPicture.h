@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Tells when a camera's picture has settled after a start or a control change: its automatic
 // exposure and white balance have stopped moving, so a snapshot taken now looks like the ones

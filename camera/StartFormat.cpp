@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The remembered format while offered, else the default, else negotiation.
 #include "camera/StartFormat.h"
 

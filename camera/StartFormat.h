@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Decides the format a camera starts in: the remembered format while the camera still offers
 // it, else the camera's default, else none (the format is left to negotiation). Pure, any

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Format text both ways, and the default format a camera starts with.
 #include "camera/VideoFormat.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A format a camera offers (frame size, frame rate and encoding: a raw pixel format such as
 // "YUY2", or MJPEG), its text for lists and for the settings file, and the decision which

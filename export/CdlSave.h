@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Wraps the common save-file dialog: set the public fields, call ShowSave with the owner window,
 // read back FileName, FileTitle and InitDir. Strings are UTF-8. GUI thread only.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Writes a picture to a file as a JPEG of a given quality, with an optional resolution.
 // The program keeps one shared instance (SharedWriter), created at the first save and kept until

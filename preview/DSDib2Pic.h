@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Turns a packed DIB (BITMAPINFOHEADER, colour table, bits) into a picture that owns a copy of
 // the pixels in a new DIB section. GUI thread only; one conversion at a time.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The preview control: shows the live picture of one camera. StartCamera builds the capture graph
 // for a camera name, embeds the renderer's video window in this widget, sizes both to the

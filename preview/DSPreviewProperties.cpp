@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // DSPreview's persisted properties (BackColor, BorderStyle) and its size in twips.
 #include <QFrame>
 #include <QPalette>

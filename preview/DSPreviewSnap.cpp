@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // DSPreview::Snap: the running graph's current frame as a picture, once it has settled.
 #include <QEventLoop>
 #include <QTimer>

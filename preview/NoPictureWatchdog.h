@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Watches that a running graph keeps delivering pictures. Checked on a timer: a graph that is
 // meant to run and has gone the limit without a frame has failed with NoPicture ("the camera

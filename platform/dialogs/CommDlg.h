@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The common save-file dialog, in its ANSI form: an OPENFILENAME record whose strings are in the
 // locale's encoding (UTF-8). The real dialog is Qt's QFileDialog (platform/qt); tests install a

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reading a DIB section's rows as 32-bit B, G, R, X pixels whatever its format, for the JPEG
 // encoder and for drawing.

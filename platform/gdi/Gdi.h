@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Memory device contexts and DIB sections behind handles of our own, and the block copy.
 // Handles are checked and never reused within a run: a stale or unknown handle makes a call fail

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The pixel memory of DIB sections. A snapshot makes a frame-sized section each time and drops
 // the one before: the last blocks freed are kept for the next section of the same size, so its

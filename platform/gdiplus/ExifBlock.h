@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The EXIF block of a JPEG file, made with libexif from an image's text property items: the
 // payload of an APP1 marker ("Exif\0\0", then a TIFF structure). Any thread.

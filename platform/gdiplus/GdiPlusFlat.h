@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The GDI+ flat calls the program uses to write a bitmap as a JPEG file, on libjpeg-turbo.
 // Start-up is counted: the calls below need at least one live start-up token, else they return

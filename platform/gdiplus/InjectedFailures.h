@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The failure a test can give the next GdiplusStartup. The program never fails it:
 // InjectedStartupFailure answers "none" here, and only the tests' seam library (tests/seams)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The libjpeg-turbo compression of one image into an open stdio stream. libjpeg reports errors
 // by longjmp, so the encoder is one function that owns no C++ object and calls nothing that does

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The device-enumeration and property-page helper component: lists the video input devices and
 // shows the property pages of a camera filter or of its capture pin. The real implementation is

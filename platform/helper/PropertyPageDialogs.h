@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The dialogs that the helper component's property pages show: a camera's controls and a capture
 // pin's formats, each modal over its owner window. The pages (platform/gst) say what to show in

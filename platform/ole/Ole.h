@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // OLE Automation pictures and GUID parsing. A picture made with own = true owns its bitmap and
 // deletes it with its last reference. GUI thread only.

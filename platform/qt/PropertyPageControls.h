@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A camera's controls page: a modal dialog with one editor per control (a slider with its value,
 // a check box, or a list of choices). Each change is applied at once, so the live picture shows

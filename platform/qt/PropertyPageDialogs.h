@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The property pages' dialogs on Qt Widgets (PropertyPageControls, PropertyPageFormats), owned by
 // the widget that a window handle names. GUI thread.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A capture pin's format page: a modal dialog listing the formats the pin offers (size, frame
 // rate, raw or MJPEG) with the current one selected. GUI thread.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The user's camera profiles in an INI file through QSettings, one group per camera name (the
 // user's file is stillframe/cameras.ini in $XDG_CONFIG_HOME, else ~/.config), keys "format"

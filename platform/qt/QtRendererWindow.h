@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The renderer window on Qt: a VideoWindow widget, a child of the owner window's widget. The
 // widget is deleted with this object, or earlier with its owner widget; the next placement then

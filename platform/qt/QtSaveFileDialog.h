@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The common save-file dialog on Qt's QFileDialog, behind dialogs::GetSaveFileNameA. It honours
 // the record's owner, title, filter pairs and filter index, initial folder, offered name,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The video renderer's window: a child widget that paints the newest picture over its whole
 // drawing area, inside a thin black frame when asked to. The renderer makes each picture at the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Window handles are small integers that name widgets. A handle stays unique for the whole run,
 // and a destroyed widget's handle resolves to nullptr, so a stale handle can never reach a
 // deleted widget.

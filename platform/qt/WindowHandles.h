@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The toolkit's window handles (toolkit::WindowHandle) as Qt widgets: a widget gets a stable
 // handle the first time it is asked for; the handle is forgotten when the widget is destroyed.

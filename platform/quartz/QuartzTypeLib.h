@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The capture-graph automation objects the program calls, with exactly the operations it uses.
 // Objects are shared by std::shared_ptr; releasing the last reference to a graph manager

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The one boundary between a graph's streaming threads and the GUI thread. Streaming threads put
 // the newest frame and the first failure of the run here, under one lock, and request at most one

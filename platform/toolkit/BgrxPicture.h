@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A picture for the screen in memory of its own: rows of 32-bit pixels in the byte order B, G, R,
 // X (X unused), top row first. Its maker fills it while it holds the only reference, then shares

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Arithmetic on 16-bit and 32-bit signed integers that raises error 6 (overflow) instead of
 // wrapping, and the rounding of lengths to whole pixels (nearest, halves to even).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The event-handler boundary. An unexpected failure that leaves a handler is shown in a message
 // box and ends the program; nothing is allowed to propagate into Qt's event loop.

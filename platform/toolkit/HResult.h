@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The COM result codes the platform layers return and raise, in one place. A failure code has
 // its top bit set. The layers bring these into their own namespaces (QuartzTypeLib::E_FAIL,

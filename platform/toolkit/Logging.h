@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's log. A line goes to stderr in one write, from any thread, as
 // "stillframe: <subject>: <text>" (the subject names the part that logs: "preview", "message",

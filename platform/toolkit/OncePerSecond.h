@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Lets a repeated event through at most once a second, for log lines about something that can
 // happen with every frame (a damaged frame, a camera's warning). Not synchronised: one thread

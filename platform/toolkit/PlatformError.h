@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The error that an unexpected platform failure raises. It carries a number (a VB-style run-time
 // error number such as 5, 6 or 9, or an HRESULT), the source that raised it and a description.

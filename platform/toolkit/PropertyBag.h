@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A control's named property store: the values a form keeps for the controls placed on it.
 // A value equal to its default need not be stored, so reading a missing name gives the default.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The video renderer's window as a graph backend drives it: a window of the toolkit that paints
 // the newest picture over its whole drawing area, placed inside an owner window or full screen.

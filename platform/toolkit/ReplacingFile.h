@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The one way the program replaces a file (Settings.txt, a saved snapshot): the new content goes
 // to a temporary file beside the target, is synced, and is then renamed over the target, so a

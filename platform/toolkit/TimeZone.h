@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The system's time zone and tzdata's table of zones by country, read from the files the C
 // library itself uses. Any thread; reads the files at each call.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The few window-toolkit services that the program's logic calls. The real implementation is
 // Qt (platform/qt/QtToolkit); tests install a recording double (tests/doubles/RecordingToolkit).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Window layouts and control sizes are kept in twips (1/1440 inch); widgets are placed in pixels
 // through the toolkit's scale (15 twips per pixel at 96 DPI). Twips become pixels as the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // An owned file descriptor, closed with its owner (or when another is moved in). -1 is none.
 // Used by one thread at a time.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Text between UTF-8, the program's encoding (and the locale's on Linux), and UTF-16, the wide
 // strings of the platform interfaces that take them (the JPEG writer's file name). Each refuses

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader and a keyboard user get: every control named (the two panes by their
 // captions) with a description where the caption alone does not say what it does, the keyboard's
 // way through the window and the add dialog, and the empty preview's line while no camera runs.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The add-camera dialog on the recording helper component and the in-memory graph.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Shared pieces of the window tests: a fresh temporary current directory per test, file helpers,
 // and a readable dump of the menu's camera items.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line: the window by default, --snap with or without a file, a series, --list,
 // help and version, and plain errors for what does not fit together.
 #include <gtest/gtest.h>

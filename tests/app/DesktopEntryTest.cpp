@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The name the program gives the desktop for its windows (the Wayland app id) is the installed
 // desktop entry's, and the AppStream metainfo launches that same entry: a shell finds the icon
 // and groups the windows, a software centre starts the program.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Free names for a series of snapshots and for copies of a damaged settings file, on a real
 // folder.
 #include <gtest/gtest.h>

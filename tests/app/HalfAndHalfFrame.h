@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A small camera frame whose left half is red and right half blue: a snapshot of it shows
 // whether the picture was mirrored, cropped or scaled on its way.

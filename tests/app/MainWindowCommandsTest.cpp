@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's start-up and camera-menu commands as before-state, command, after-state.
 #include <chrono>
 #include <functional>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's design: places and sizes at 96 DPI (15 twips per pixel), captions and the
 // menu's start state.
 #include <gtest/gtest.h>

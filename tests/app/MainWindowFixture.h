@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A main window on the in-memory graph, the recording toolkit and the recording helper
 // component, started in a fresh temporary directory. Cameras named in `connected` are the ones

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // When an unplugged camera starts again by itself, as a table of events and the decisions taken
 // each time the window lists the devices (after a change of the list, or when it looks again).
 #include <gtest/gtest.h>

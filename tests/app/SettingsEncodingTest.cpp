@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A Settings.txt written where another encoding was in use: its bytes survive the program's
 // rewrite of the file, though they are not UTF-8.
 #include <QAction>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The camera list and its file, on the window's real Qt menu and on an in-memory menu alike.
 #include <gtest/gtest.h>
 

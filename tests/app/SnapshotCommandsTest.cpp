@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The snapshot buttons and the snapshot pane's height, on the in-memory graph and a recording
 // save dialog.
 #include <QPushButton>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The snapshot leaving the window: Ctrl+C and the pane's context menu put it on the clipboard,
 // Save As... writes it again, a drag carries it as a JPEG file of quality 70. On the in-memory
 // graph, Qt's offscreen platform (whose clipboard lives in the process) and a recording save

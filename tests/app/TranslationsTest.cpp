@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Qt's own texts follow the user's language when its translations are installed
 // (qt6-translations-l10n); with none for the language they stay English.
 #include <gtest/gtest.h>

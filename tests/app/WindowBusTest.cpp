@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's commands on a session bus of the test's own: the first window holds the name, a
 // second start finds it and asks it to come to the front or to save a snapshot, and a failed
 // snapshot comes back as the window's reason.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's check marks and usable items, derived from the camera list, the current camera,
 // whether it runs, the option, a snapshot under way and a camera switch, whatever the menu
 // showed before.

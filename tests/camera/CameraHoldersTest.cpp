@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Naming the programs that hold a busy camera: this program itself is never named, each process
 // once; one, several or none as the line says them.
 #include <gtest/gtest.h>

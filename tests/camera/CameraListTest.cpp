@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which listed devices are one camera, and the order and names of the cameras: a PipeWire node
 // backed by a listed V4L2 device is that camera's second route.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The names cameras are listed under: shared display names numbered in the order of where the
 // cameras are attached, ports counted as numbers.
 #include <gtest/gtest.h>

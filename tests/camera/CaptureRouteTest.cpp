@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which way a start reaches a camera: V4L2 directly while this program can stream from the
 // device, else PipeWire; the device is asked only when the answer matters.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The order in which a camera's control values are set: automatic modes before the manual values
 // a camera refuses while the mode is on.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Why a camera's graph failed, judged from a plain account of the error: the first rule that
 // matches wins.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The power-line frequency a camera gets from the region: the time zone's country in tzdata's
 // table, the country's mains frequency, and a value the user set always wins.
 #include <gtest/gtest.h>

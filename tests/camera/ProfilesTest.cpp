@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What is remembered per camera and when it applies, over a store kept in memory: each page
 // remembers its own part, under the camera's exact name, and a camera starts from its profile.
 #include <gtest/gtest.h>

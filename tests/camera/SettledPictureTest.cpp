@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // When a snapshot may be taken: once the picture's brightness, exposure and white balance have
 // stopped moving after a start or a control change, and in any case after the limit.
 #include <gtest/gtest.h>

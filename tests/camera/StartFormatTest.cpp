@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The format a camera starts in: the remembered one while the camera still offers it, else its
 // default, else none (negotiation decides).
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A camera's formats as text (for lists and the settings file) and the format a camera starts
 // with when the user chose none.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A scriptable in-memory capture graph that implements the QuartzTypeLib interfaces, for tests of
 // the logic above the graph. A test fills a GraphScript (the registered filters and their pins,

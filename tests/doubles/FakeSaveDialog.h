@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A recording save-file dialog: installed behind dialogs::GetSaveFileNameA, it keeps what each
 // call was handed (read the way the system reads the record) and answers as the test scripted.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Test main for programs that create widgets: one QApplication, on Qt's offscreen platform unless
 // the caller chose another.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Toolkit and helper-component doubles that record what the program shows, so that every command
 // of the windows runs headless and a test can read the exact message text.

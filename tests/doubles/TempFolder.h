@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A fresh folder under the system's temporary folder for one test, removed with everything in it
 // when the test ends. Tests never write anywhere else.

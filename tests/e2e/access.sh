@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End to end: the program as a screen reader and a keyboard user meet it, on a virtual X server.
 #   - the empty preview says what to do; every control of the window, its menu and the add
 #     dialog has a name, the panes "Preview" and "Snapshot" and the buttons a description, and

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Drives one program's windows through their accessibility tree (AT-SPI), by the names a user
 sees: menu items by their path, buttons, the add dialog's list, message boxes, the save dialog.
 

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End to end with USB cameras: the program under Xvfb with two fake USB cameras of one model
 # ("USB Camera": a YUYV camera in port 2, an MJPEG camera in port 3) served to GStreamer's real
 # v4l2src by tests/fakecam. Driven through the program's accessibility tree, checked through the

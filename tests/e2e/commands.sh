@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End to end: the command line, on a virtual X server with a session bus of the test's own.
 # Without a window, `--snap` starts the camera remembered in Settings.txt unseen and writes its
 # picture, `--list` prints the cameras, a series (`--every`) writes each file whole and ends

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End to end: the program as a user meets it, on a virtual X server, in a new temporary folder.
 # Driven through its accessibility tree by the names the user sees, checked through the tree,
 # screenshots and files:

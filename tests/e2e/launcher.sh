@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End to end: Stillframe as a new user meets it in the desktop's menu. The desktop entry is
 # started by GLib's desktop launcher (gio launch, the code GNOME's menus run) with an empty home
 # folder holding only the Pictures folder that desktops make. Driven through the program's

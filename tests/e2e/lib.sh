@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the end-to-end scripts (sourced, not run): a virtual X server (or, after
 # e2e_start_wayland, a headless Weston), a private session bus with the accessibility bus on it
 # and the accessibility driver (atspi.py) talking to it, all in a new temporary folder; the program started and found there; bounded waits on conditions; the

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Screenshots of the virtual X server and what the end-to-end scripts check in them: the test
 # pattern's colour bars, a picture that moves, an empty pane, a window that has been drawn.
 # Sourced by lib.sh, whose wait_until, fail, ui and pane positions these use. A check that

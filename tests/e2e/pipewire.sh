@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End to end with a PipeWire camera: the program under Xvfb with a PipeWire daemon and session
 # manager of this script's own, in a private runtime folder, and a camera node offered by a
 # second process ("PipeWire Test Camera": colour bars through pipewiresink mode=provide). Driven

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End to end on Wayland: the real stillframe as a native client of a headless Weston (no X server
 # at all), in a new temporary folder whose Settings.txt remembers "Test Pattern Camera". The
 # window must carry its title, the preview must show the live colour bars and move, "Snap" must

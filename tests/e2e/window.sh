@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Stillframe developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # End to end: starts the real stillframe on a virtual X server, in a new temporary folder whose
 # Settings.txt remembers "Test Pattern Camera". The window must open with the live colour bars in
 # the preview, no message box, and the camera's item checked in the menu; "Snap" must draw the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fake camera's controls, through V4L2 and through v4l2src's colour balance: values read
 // back, menus list what the camera supports, and manual values are refused while their
 // automatic mode is on, as uvcvideo does.

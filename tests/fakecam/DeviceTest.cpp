@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fake camera at the V4L2 level, as any V4L2 program sees it: what it says it is, the
 // formats it lists, one open at a time may stream, buffers, readiness through poll(), and what
 // an unplug does to an open file.

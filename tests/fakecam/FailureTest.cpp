@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How GStreamer's v4l2src reports each way a fake camera fails to start, exactly as on a real
 // USB camera: the error's domain, code, message and the errno in its debug text.
 #include <gst/gst.h>

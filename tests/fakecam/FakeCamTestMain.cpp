@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Test main for the fake camera's own tests: GStreamer initialised once, after the static
 // initialiser of FakeCameras.cpp has set FAKECAM_DIR.
 #include <gst/gst.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Fake USB cameras for GoogleTest programs linked with the fake camera library (see
 // tests/fakecam/README.md): a private camera folder for this process, cameras added, unplugged

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the fake camera's frames are made of, read straight from v4l2src: baseline JPEGs that an
 // independent decoder reads (with or without Huffman tables), black first frames, a late first
 // frame, and corrupt frames as a webcam sends them.

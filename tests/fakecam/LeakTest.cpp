@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start/stop cycles of v4l2src on a fake camera and what they leave behind.
 //
 // GStreamer 1.22.0 (Debian 12) orphans v4l2src's buffer pool at every stop when the driver

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The test device provider: a GstDeviceMonitor lists the plugged-in fake cameras the way the
 // v4l2 provider lists real ones, hears them come and go, and keeps real cameras out.
 #include <gst/gst.h>

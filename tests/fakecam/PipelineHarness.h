@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Runs GStreamer pipelines against fake cameras in the fake's own tests: the first error on the
 // bus, frames pulled from an appsink as RGB, and checks of a frame against the fake's pattern.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fake preloaded into programs that know nothing of it: gst-launch-1.0 streams a fake
 // camera, and a program told to reach cameras through libv4l2 is refused.
 #include <fcntl.h>

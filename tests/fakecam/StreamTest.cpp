@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // GStreamer's real v4l2src streams fake cameras: raw YUYV in both buffer modes and MJPEG (with
 // and without Huffman tables), decoded to pixels that match the pattern, with a moving marker.
 #include <gtest/gtest.h>

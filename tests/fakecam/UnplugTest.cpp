@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A fake camera pulled out while v4l2src streams it, and plugged back in.
 #include <gst/gst.h>
 #include <gtest/gtest.h>

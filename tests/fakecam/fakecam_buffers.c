@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Buffer ioctls and mapping. Error codes follow videobuf2 and uvcvideo: a call that needs the
  * right to stream fails with EBUSY from any other open. */
 #define _GNU_SOURCE

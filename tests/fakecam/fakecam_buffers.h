@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The buffer queue of a streaming open, as the kernel's videobuf2 keeps it for uvcvideo:
  * memory-mapped buffers (memfds, so they can also be exported as DMABUF fds), queued by the
  * program, filled by the frame thread, dequeued in the order they were filled. */

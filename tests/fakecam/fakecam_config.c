@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Reading a fake camera's configuration file. */
 #define _GNU_SOURCE
 #include "fakecam_config.h"

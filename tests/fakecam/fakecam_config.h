@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* One fake camera's description, read from `<FAKECAM_DIR>/<id>.conf` (key=value lines; the keys
  * are listed in README.md). Shared by the fake device and the test device provider. */
 #ifndef FAKECAM_CONFIG_H

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Camera controls. Behaviour follows uvcvideo: controls are enumerated in id order with
  * V4L2_CTRL_FLAG_NEXT_CTRL; a menu lists only the items the camera supports; a manual control
  * whose automatic master is on reads back INACTIVE and refuses a new value with EACCES, unless

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The camera's controls, as uvcvideo presents a typical webcam's: brightness, contrast,
  * saturation and hue in the user class, a power-line frequency menu (unless the camera's
  * configuration says it has none), and automatic modes whose manual values are inactive and

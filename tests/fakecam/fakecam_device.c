@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Fake camera devices and opens: plug-in detection, unplugging, the right to stream. */
 #define _GNU_SOURCE
 #include "fakecam_device.h"

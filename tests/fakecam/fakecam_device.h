@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The state of fake cameras inside one process.
  *
  * A device is one plug-in of a camera: it lives from the first open after the node appeared

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Format negotiation. Like uvcvideo: TRY_FMT and S_FMT pick the listed size nearest to the
  * request (an unknown pixel format becomes the first one); S_FMT and S_PARM need the right to
  * stream and fail with EBUSY while this open has buffers (or streams); frame rates snap to the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Formats, sizes, frame rates and the crop rectangle, as uvcvideo answers them. */
 #ifndef FAKECAM_FORMATS_H
 #define FAKECAM_FORMATS_H

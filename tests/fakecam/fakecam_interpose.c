@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The C library functions this library replaces, and the table of fds that are fake cameras.
  *
  * Loaded ahead of the C library (LD_PRELOAD, or linked into a program before libc), these

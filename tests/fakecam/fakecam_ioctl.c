@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The ioctl entry of a fake camera: the camera's identity and inputs here, the rest routed to
  * formats, controls, buffers and streaming. Every call first looks whether the camera is still
  * plugged in; once it is gone every call fails with ENODEV, as the kernel answers for a device

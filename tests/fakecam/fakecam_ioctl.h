@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Serves one ioctl on a fake camera's fd. */
 #ifndef FAKECAM_IOCTL_H
 #define FAKECAM_IOCTL_H

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The picture every fake camera sends, shared by the fake (which draws it) and the tests (which
  * check decoded frames against it). Plain C, header only, usable from C++.
  *

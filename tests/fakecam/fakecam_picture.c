@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Drawing frames of the pattern and encoding them as YUYV or JPEG. */
 #define _GNU_SOURCE
 #include "fakecam_picture.h"

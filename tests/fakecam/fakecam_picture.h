@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* What the camera's sensor and encoder make: frame n of the shared pattern (fakecam_pattern.h)
  * as YUYV 4:2:2 (BT.601, limited range, as uvcvideo reports) or as a baseline JPEG. JPEGs of one
  * pattern cycle are encoded once per stream and replayed. Used by one frame thread only. */

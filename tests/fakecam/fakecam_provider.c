@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* A GStreamer device provider for the fake cameras of FAKECAM_DIR, for tests only.
  *
  * GStreamer's own v4l2 provider finds cameras through udev, which never hears of the fake ones.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Lazily resolved C library functions (see fakecam_real.h). A lookup that fails means the
  * library was loaded somewhere it cannot work: say so and stop rather than misbehave. */
 #define _GNU_SOURCE

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The C library's own functions behind the ones this library replaces, found on first use with
  * dlsym(RTLD_NEXT). The fake calls these for its own files so that it never meets itself. */
 #ifndef FAKECAM_REAL_H

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* The frame thread of a streaming open. */
 #define _GNU_SOURCE
 #include "fakecam_stream.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Streaming: VIDIOC_STREAMON starts a frame thread for the open ("fakecam-frames", so that
  * measurements can leave it out), which makes frames at the negotiated rate into the queued
  * buffers; VIDIOC_STREAMOFF stops it and hands every buffer back to the program. */

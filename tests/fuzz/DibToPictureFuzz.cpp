@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds arbitrary bytes to the frame conversion as the renderer's frame buffer. Any read outside
 // the buffer, undefined behaviour, leaked GDI object or module state left set is a finding; so
 // is a picture whose rows cannot all be read.

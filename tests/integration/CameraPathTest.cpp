@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The camera path on a fake USB camera under GStreamer's real v4l2src: formats, pictures,
 // snapshots, and the ways real cameras fail (busy, gone, no permission, no bandwidth, silent,
 // damaged frames), as the preview control and the platform see them.

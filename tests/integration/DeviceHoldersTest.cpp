@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Finding the processes that have a device node open, from /proc as fuser does: each holder
 // once, with its command name; a symbolic link is followed only to a video device.
 #include <gtest/gtest.h>

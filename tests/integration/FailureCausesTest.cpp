@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a GStreamer error says to the camera policy: the error's domain and code, its texts, and
 // whether the camera's device node still exists; and the cause judged from that, as the failure
 // message words it.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The renderer's frame work on real frames: JPEG frames decoded at full and reduced sizes,
 // the pane's picture made from raw and JPEG frames, the snapshot's packed DIB, and the
 // brightness read while a picture settles. Frames come from GStreamer's test source and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Builds the preview chain on the real GStreamer backend through the graph interfaces, the way
 // the preview control's builder does, and waits for the graph while the GUI thread runs.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the GStreamer backend lists: registered filters, devices, camera names and the formats
 // that camera caps describe.
 #include <gtest/gtest.h>

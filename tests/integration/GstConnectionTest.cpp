@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Calls the GStreamer graph refuses, and objects that outlive their graph.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The capture graph on the real GStreamer backend with the built-in test camera.
 #include <gtest/gtest.h>
 

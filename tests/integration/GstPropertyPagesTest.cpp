@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The camera's property pages on the real graph: modal Qt dialogs driven by a timer as a user
 // would, values applied live, choices remembered per camera in a new graph.
 #include <gtest/gtest.h>

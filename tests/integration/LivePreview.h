@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A fixture with the preview control on the real GStreamer backend: shown, with the failures it
 // reports after a start collected in `graphErrors`.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cameras that PipeWire offers, on a real PipeWire daemon and session manager of the test's own
 // with camera nodes offered by a second process (tests/pipewire): listed, started, snapped and
 // saved like any camera; a camera whose node goes or whose PipeWire stops fails as unplugged and

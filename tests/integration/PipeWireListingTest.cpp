@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How PipeWire cameras join the camera list, without a daemon: where libpipewire looks for the
 // daemon, which devices are one camera, and a start with no PipeWire running.
 #include <gtest/gtest.h>

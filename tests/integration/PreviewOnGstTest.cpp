@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The preview control on the real GStreamer graph with the test camera.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settled shutter on a fake USB camera under GStreamer's real v4l2src: a snapshot pressed
 // right after the start waits through the black first frames and the brightness ramp and gives
 // the steady picture; on a camera whose picture has settled it takes the newest frame at once.

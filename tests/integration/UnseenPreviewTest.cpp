@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A preview nobody can see makes no picture for its pane: while the window it sits in is hidden
 // or unmapped (on Qt's offscreen platform a hidden window is reported not exposed, as X11 reports
 // an unmapped or minimized one), the camera's frames are kept as they arrive, a snapshot still

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The snapshot's full-size conversion with libyuv against GStreamer's video converter on the
 // same frames: the formats cameras send, in the colour matrices and ranges they declare, at odd
 // widths and with padded rows, written bottom-up as a packed DIB has them.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A real PipeWire for tests: a daemon and its session manager (WirePlumber, which links a
 // camera application's stream to its camera) started by the test, and camera nodes offered by

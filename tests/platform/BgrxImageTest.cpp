@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The renderer's pictures: their memory, and the QImage that shows one without a copy.
 #include <gtest/gtest.h>
 

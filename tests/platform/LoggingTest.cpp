@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's log: the line format users read, one line per entry, levels and the rules that
 // turn detail on or an area off.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where snapshots are offered: the desktop's Pictures folder as Qt reads it, with HOME and the
 // configuration folder pointed at a temporary folder, so no real user's folder is looked at.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The user's camera profiles in their INI file: the file's layout (which users' existing files
 // have), one entry per camera name whatever characters it holds, damaged entries ignored, and a
 // write that fails told to the caller with the file's path.

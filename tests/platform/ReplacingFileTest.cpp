@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one way files are replaced (Settings.txt and saved snapshots), on the real file system:
 // plain files, symbolic links, a read-only file, a folder the user cannot write and a full disk
 // (a small tmpfs in a private mount namespace).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The boundary between a graph's streaming threads and the GUI thread: newest frame wins, one
 // wake-up at a time, one failure per run, nothing reported for a run that ended.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Building DIB sections for the platform tests: a BITMAPINFO block as CreateDIBSection reads it,
 // and a DIB section filled with given rows.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The system's time zone as tzdata names it, from each form TZ takes, and tzdata's zone table.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Twips to pixels and back through the toolkit's scale, and OLE colours on the Qt palette.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one UTF-8/UTF-16 pair: valid text converts both ways unchanged; each side refuses what is
 // not a valid encoding of its own.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every error code of the preview control from the path that sets it, the bounded waits for a
 // graph state, and starts that fail part-way.
 #include <algorithm>

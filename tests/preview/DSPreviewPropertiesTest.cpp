@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The control's persisted properties and the range check of BorderStyle.
 #include <QApplication>
 #include <QPalette>

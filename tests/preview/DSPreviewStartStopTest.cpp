@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starting and stopping a camera: sizes, the calls on the video window, the teardown, and
 // failures that a running graph posts.
 #include <QCoreApplication>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The graph builder on the in-memory graph: which filters are added, which instance becomes the
 // capture filter, which pins are joined, and the result for every way the build can end.
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The no-picture watchdog on the in-memory graph, whose clock only the test moves: its checks, and
 // the preview control that reports what it finds as a graph failure.
 #include <QCoreApplication>

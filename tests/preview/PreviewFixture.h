@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A preview control on the in-memory graph and the recording toolkit (15 twips per pixel), loaded
 // from an empty property store as a form loads it. The registry lists one camera, kCamera, and

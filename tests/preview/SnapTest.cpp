@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Snap on the in-memory graph: the codes it sets, the calls it makes, and the picture it gives.
 #include <chrono>
 #include <cstring>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The tests' own access to a preview control: limits the program never changes (shorter waits for
 // a graph state, for the first picture and for a settled picture, a shorter no-picture limit; one

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Test hooks into a running GStreamer graph: inject a failure as a camera would post it, see
 // whether a frame arrived, watch that released graphs are freed.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Failures a test gives the next call of the platform's GDI, OLE and GDI+ layers, as the system
 // gives them when it runs out of resources. Linking this library replaces the layers' own

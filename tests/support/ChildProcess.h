@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A process a test starts, with its output (stdout and stderr) appended to a log file and no
 // input, stopped by its process id. It dies with the program that started it, however that ends

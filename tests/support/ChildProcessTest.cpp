@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A test's child process ends with the test: when the program that started it is killed, and
 // not before, when the thread that started it ends. Also the test program's main: run as
 // `test_support --start-and-wait PROGRAM` it starts PROGRAM with ChildProcess, prints its

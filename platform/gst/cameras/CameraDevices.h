@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The cameras the system has now, under the names the graph and the device enumeration list:
 // the V4L2 capture devices GstDeviceMonitor reports (class "Video/Source"), the camera nodes

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The formats a capture pin offers and the one it negotiates at its next connection, for the
 // pin's property page. GUI thread. Each throws ComError(E_NOINTERFACE) for a pin that is not a

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A camera's bin in a graph: a source element, a capsfilter that fixes the chosen format, and
 // the ghost pad "Capture". The format is fixed as the camera's filter is made (the remembered

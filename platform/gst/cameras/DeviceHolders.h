@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Finds the processes that have a camera's device node open, as fuser does: every
 // /proc/<pid>/fd entry whose link names the node. Processes of other users cannot be read and

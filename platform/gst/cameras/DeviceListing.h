@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The devices the camera list is made from, followed for the whole run: PipeWire's camera nodes
 // and the V4L2 devices of one GstDeviceMonitor. The two must be made in one order: the PipeWire

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What a listed GstDevice says about its camera, read into the camera policy's plain records:
 // its display name, where it is attached and which physical camera it stands for. GStreamer's

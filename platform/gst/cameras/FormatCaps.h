@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Formats as GStreamer caps, both ways: the fixed caps of a chosen format, and the discrete
 // formats that a camera's caps describe. Any thread.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The helper component's device enumeration over the graph's own camera list, so every name it
 // gives is found again among the registered filters. GUI thread.

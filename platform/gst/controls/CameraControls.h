@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The adjustable controls of a camera filter: brightness, contrast, saturation and hue through
 // GstColorBalance (v4l2src, or the test camera's videobalance), and a real camera's further V4L2

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The helper component's property pages on the GStreamer graph: the camera filter's controls and
 // the capture pin's formats, shown through the toolkit's page dialogs as modal dialogs owned by

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The V4L2 controls of a camera device beyond its colour balance (exposure, white balance,
 // sharpness, power-line frequency, ...): listed and set through the device node, live while the

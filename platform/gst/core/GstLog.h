@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The GStreamer backend's log. Failures and refusals, with their GStreamer or errno cause, go to
 // the program's log under the subject "gst" (stillframe.graph for the graph, stillframe.camera

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Owning wrappers for the GStreamer and GLib handles the backend holds: one deleter per kind, so
 // no bare unref is scattered around. Adopt a reference the caller owns ("transfer full");

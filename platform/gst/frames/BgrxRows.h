@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The picture geometry the frame path shares: a size in pixels, and rows of 32-bit B, G, R, X
 // pixels that a converter or decoder writes into. Plain values; the rows are borrowed.

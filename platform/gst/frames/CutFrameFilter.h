@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Drops the MJPEG frames a camera cut short. A USB transfer that loses data leaves a frame whose
 // JPEG stops mid-picture; decoded, it flashes up half grey. Such frames are told apart by their

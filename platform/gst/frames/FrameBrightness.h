@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The mean brightness of a camera's frame, measured cheaply enough to run on every frame while
 // a picture settles: a sparse grid of points, never every pixel. Raw frames are sampled where

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Colour conversion and scaling of raw frames with GStreamer's video converter, into 32-bit
 // B, G, R, X rows of the caller's memory. The converter is made for one pair of formats and

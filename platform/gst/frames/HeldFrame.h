@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The renderer's newest frame: the camera's sample as it arrived (raw or JPEG, a reference, no
 // copy), kept for a snapshot, and the picture made from it for the pane, at the pane's size in

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Decoding a camera's JPEG frame with libjpeg-turbo into 32-bit B, G, R, X rows: at full size
 // for a snapshot, or at one of libjpeg's reduced sizes (N/8 of the frame) for the pane, which

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The renderer's held frame as a packed device-independent bitmap: a 40-byte BITMAPINFOHEADER
 // (little endian), no colour table, then 32-bit B, G, R, X pixels in bottom-up rows. The frame

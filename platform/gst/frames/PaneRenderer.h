@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Makes the pane's picture from the renderer's frames on the streaming thread: raw frames are
 // converted by libyuv and box-scaled to the pane's size where it covers their format, else

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A raw frame's conversion to 32-bit B, G, R, X rows at its own size with libyuv, for the formats
 // and colour matrices it covers: the packed 4:2:2 formats webcams send (YUY2, UYVY), the planar

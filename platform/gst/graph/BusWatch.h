@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Watches a pipeline's bus from whatever thread posts on it (a sync handler, so nothing depends
 // on the GUI's event dispatcher) and drops every message after reading it, so the bus never

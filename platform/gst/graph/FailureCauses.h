@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Tells why a graph failed from the error a GStreamer element posted: puts the error's domain and
 // code, its message, the debug text (where GStreamer's v4l2 elements write the system error) and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One filter of a graph as GStreamer sees it: a bin whose ghost pads carry the pin names the
 // graph description uses. GUI thread, except where a member says otherwise.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The heart of a filter graph on GStreamer: a GstPipeline holding one bin per added filter, the
 // connections between their pins, the state changes, the bus watch and the mailbox that carries

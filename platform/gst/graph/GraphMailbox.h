@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What a GStreamer graph's streaming threads hand to the GUI thread: the renderer's newest frame
 // (the camera's sample as it arrived, and the pane's picture made from it on the streaming

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The registered-filter, filter and pin objects a GstFilgraph hands out. Each refers to its
 // graph weakly: once the graph is released they answer their names but refuse to act

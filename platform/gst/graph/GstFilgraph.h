@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The filter-graph manager on GStreamer: one object that offers IMediaControl, IBasicVideo2,
 // IVideoWindow and IGraphEvents, each done by a part of its own: the graph core (pipeline,

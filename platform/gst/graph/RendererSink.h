@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The renderer's side of a graph: each appsink of a "Video Renderer" makes the pane's picture of
 // its samples on its own streaming thread, with a PaneRenderer of its own (a renderer keeps its

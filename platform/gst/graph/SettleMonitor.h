@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Whether a graph's picture has settled since its run started or a control changed: holds the
 // camera policy's camera::SettleWatch and feeds it the mean brightness of each frame that reaches

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // IBasicVideo2 of a GStreamer graph: the video's size, and the renderer's held frame written
 // into the caller's buffer as a packed DIB, converted once at full size. GUI thread only.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The size of the video a graph's renderer shows: the size its input negotiated, or before data
 // flows, the format of the camera connected upstream of it. GUI thread.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // IVideoWindow of a GStreamer graph: keeps the window's geometry, owner, style and visibility,
 // and applies them to the renderer's window, which the toolkit makes through the factory the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The camera nodes PipeWire offers (class "Video/Source": cameras behind libcamera, V4L2 cameras
 // the session manager wraps, virtual cameras), listed through GStreamer's PipeWire device

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The PipeWire daemon as a client sees it: where its socket is, a connection to it, and a watch
 // that follows it coming and going. PipeWire restarts are common on desktops (a session restart,

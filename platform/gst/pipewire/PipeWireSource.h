@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A camera reached through PipeWire: pipewiresrc on the camera's node, then the capsfilter that
 // fixes the chosen format, behind the same "Capture" pin as any camera. When the node goes away

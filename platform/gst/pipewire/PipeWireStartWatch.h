@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Stillframe developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Bounds the start of a pipewiresrc. Its change to PAUSED waits, on the thread that changes the
 // graph's state (the GUI thread), until its PipeWire stream is linked to the camera's node and
