@@ -96,10 +96,10 @@ app::BusSnapshot Form1::SnapForCommand(const QString& file) {
     // A command that arrives while a snapshot is being taken (its wait lets events through)
     // does not start a second one over it.
     if (snapping_) {
-        return {false, QStringLiteral("The Stillframe window is taking a snapshot; try again.")};
+        return {false, tr("The Stillframe window is taking a snapshot; try again.")};
     }
     if (!dspPreview->HasGraph()) {
-        return {false, QStringLiteral("No camera is running in the Stillframe window.")};
+        return {false, tr("No camera is running in the Stillframe window.")};
     }
     const std::string target =
         file.isEmpty() ? (std::filesystem::path(saveFolder_) /

@@ -4,6 +4,7 @@
 
 #include "app/Messages.h"
 
+#include <QCoreApplication>
 #include <string_view>
 
 #include "camera/CameraHolders.h"
@@ -14,6 +15,19 @@ namespace app::messages {
 namespace {
 
 constexpr const char* kBreak = "\r\n\r\n";
+
+// A text in the user's language (English until a translation is installed); lupdate finds the
+// texts by their QT_TRANSLATE_NOOP mark.
+std::string Tr(const char* text) {
+    return QCoreApplication::translate("Messages", text).toStdString();
+}
+
+// The same with its one %1 filled in.
+std::string Tr(const char* text, const std::string& argument) {
+    return QCoreApplication::translate("Messages", text)
+        .arg(QString::fromStdString(argument))
+        .toStdString();
+}
 
 using QuartzTypeLib::FailureCause;
 
@@ -28,31 +42,43 @@ std::string CauseInPlainWords(const QuartzTypeLib::GraphFailure& failure) {
     switch (failure.cause) {
         case FailureCause::Busy:
             return WithHolders(
-                "The camera is in use by another program (a video call, a browser tab, another "
-                "camera program). Close that program, then start the camera again.",
+                Tr(QT_TRANSLATE_NOOP("Messages",
+                                     "The camera is in use by another program (a video call, a "
+                                     "browser tab, another camera program). Close that program, "
+                                     "then start the camera again.")),
                 failure.holders);
         case FailureCause::NotConnected:
-            return "The camera is not connected: it was unplugged or switched off.";
+            return Tr(QT_TRANSLATE_NOOP(
+                "Messages", "The camera is not connected: it was unplugged or switched off."));
         case FailureCause::NoPermission:
-            return "You have no permission to use the camera. Add yourself to the video group "
-                   "(sudo adduser $USER video), then log out and in again.";
+            return Tr(QT_TRANSLATE_NOOP(
+                "Messages",
+                "You have no permission to use the camera. Add yourself to the video group "
+                "(sudo adduser $USER video), then log out and in again."));
         case FailureCause::NoPicture:
-            return "The camera sends no picture.";
+            return Tr(QT_TRANSLATE_NOOP("Messages", "The camera sends no picture."));
         case FailureCause::NoBandwidth:
-            return "The USB connection cannot carry this picture format. Choose a smaller size "
-                   "or MJPEG (Configure capture properties on start), or plug the camera into "
-                   "another USB port.";
+            return Tr(QT_TRANSLATE_NOOP(
+                "Messages",
+                "The USB connection cannot carry this picture format. Choose a smaller size "
+                "or MJPEG (Configure capture properties on start), or plug the camera into "
+                "another USB port."));
         case FailureCause::Ended:
-            return "The camera stopped sending pictures.";
+            return Tr(QT_TRANSLATE_NOOP("Messages", "The camera stopped sending pictures."));
         case FailureCause::NotLinked:
-            return "The desktop's media service (PipeWire) did not connect the camera. Is "
-                   "WirePlumber running? (systemctl --user status wireplumber)";
+            return Tr(QT_TRANSLATE_NOOP(
+                "Messages",
+                "The desktop's media service (PipeWire) did not connect the camera. Is "
+                "WirePlumber running? (systemctl --user status wireplumber)"));
         case FailureCause::NoShowableFormat:
-            return "The camera offers no picture format Stillframe can show.";
+            return Tr(QT_TRANSLATE_NOOP(
+                "Messages", "The camera offers no picture format Stillframe can show."));
         case FailureCause::Unknown:
             break;
     }
-    return failure.reason.empty() ? "" : "The camera reported: " + failure.reason;
+    return failure.reason.empty()
+               ? ""
+               : Tr(QT_TRANSLATE_NOOP("Messages", "The camera reported: %1"), failure.reason);
 }
 
 // The cause line after the codes that are the preview's own (a start that failed, a camera that
@@ -67,27 +93,33 @@ std::string WithCause(std::string text, std::int32_t code,
 }  // namespace
 
 std::string AlreadyInMenu(const std::string& name) {
-    return "Camera:" + name + kBreak + "Is already in the menu.";
+    return Tr(QT_TRANSLATE_NOOP("Messages", "Camera:")) + name + kBreak +
+           Tr(QT_TRANSLATE_NOOP("Messages", "Is already in the menu."));
 }
 
 std::string NameHasQuote(const std::string& name) {
-    return "Camera:" + name + kBreak +
-           "Cannot be added: its name holds a double-quote character, which the settings file "
-           "cannot store.";
+    return Tr(QT_TRANSLATE_NOOP("Messages", "Camera:")) + name + kBreak +
+           Tr(QT_TRANSLATE_NOOP("Messages",
+                                "Cannot be added: its name holds a double-quote character, which "
+                                "the settings file cannot store."));
 }
 
 std::string CameraDidNotStart(const std::string& name, std::int32_t code,
                               const QuartzTypeLib::GraphFailure& failure) {
-    return WithCause(std::string("Camera may not be connected or not a valid webcam:") + kBreak +
-                         name + kBreak + "BuildGraph error " + std::to_string(code),
-                     code, failure);
+    return WithCause(
+        Tr(QT_TRANSLATE_NOOP("Messages", "Camera may not be connected or not a valid webcam:")) +
+            kBreak + name + kBreak +
+            Tr(QT_TRANSLATE_NOOP("Messages", "BuildGraph error %1"), std::to_string(code)),
+        code, failure);
 }
 
 std::string SelectedCameraFailed(const std::string& caption, std::int32_t code,
                                  const QuartzTypeLib::GraphFailure& failure) {
-    return WithCause(std::string("Selected camera failed, may not be connected:") + kBreak +
-                         caption + kBreak + "BuildGraph error " + std::to_string(code),
-                     code, failure);
+    return WithCause(
+        Tr(QT_TRANSLATE_NOOP("Messages", "Selected camera failed, may not be connected:")) +
+            kBreak + caption + kBreak +
+            Tr(QT_TRANSLATE_NOOP("Messages", "BuildGraph error %1"), std::to_string(code)),
+        code, failure);
 }
 
 std::string FailureCauseInPlainWords(const QuartzTypeLib::GraphFailure& failure) {
@@ -101,35 +133,45 @@ std::string FailureCauseInPlainWords(const QuartzTypeLib::GraphFailure& failure)
 }
 
 std::string SnapFailed(std::int32_t code) {
-    return std::string("Snap failed.") + kBreak + "Error " + std::to_string(code);
+    return Tr(QT_TRANSLATE_NOOP("Messages", "Snap failed.")) + kBreak +
+           Tr(QT_TRANSLATE_NOOP("Messages", "Error %1"), std::to_string(code));
 }
 
 std::string SnapSaveFailed(std::int32_t code) {
-    return std::string("Snap+Save failed.") + kBreak + "Error " + std::to_string(code);
+    return Tr(QT_TRANSLATE_NOOP("Messages", "Snap+Save failed.")) + kBreak +
+           Tr(QT_TRANSLATE_NOOP("Messages", "Error %1"), std::to_string(code));
 }
 
 std::string JpegNotWritten(const std::string& path) {
-    return std::string("Snap+Save could not write the file:") + kBreak + path;
+    return Tr(QT_TRANSLATE_NOOP("Messages", "Snap+Save could not write the file:")) + kBreak + path;
 }
 
 std::string SettingsUnreadable(const std::string& path, const std::string& problem,
                                const std::string& backupName) {
-    return std::string("The settings file could not be read:") + kBreak + path + kBreak + problem +
-           kBreak + "No camera was started. The file will be kept as " + backupName + ".";
+    return Tr(QT_TRANSLATE_NOOP("Messages", "The settings file could not be read:")) + kBreak +
+           path + kBreak + problem + kBreak +
+           Tr(QT_TRANSLATE_NOOP("Messages", "No camera was started. The file will be kept as %1."),
+              backupName);
 }
 
 std::string SettingsNotSaved(const std::string& path, const std::string& reason) {
-    return std::string("The settings could not be saved:") + kBreak + path + kBreak + reason;
+    return Tr(QT_TRANSLATE_NOOP("Messages", "The settings could not be saved:")) + kBreak + path +
+           kBreak + reason;
 }
 
 std::string CameraSettingsNotSaved(const std::string& path) {
-    return std::string("The camera settings could not be saved:") + kBreak + path + kBreak +
-           "The camera keeps them only until it is started again.";
+    return Tr(QT_TRANSLATE_NOOP("Messages", "The camera settings could not be saved:")) + kBreak +
+           path + kBreak +
+           Tr(QT_TRANSLATE_NOOP("Messages",
+                                "The camera keeps them only until it is started again."));
 }
 
 std::string MissingElements(const std::string& list) {
-    return std::string("Some GStreamer parts that Stillframe needs are not installed:") + kBreak +
-           list + kBreak + "Install the packages named above; until then cameras may not start.";
+    return Tr(QT_TRANSLATE_NOOP("Messages",
+                                "Some GStreamer parts that Stillframe needs are not installed:")) +
+           kBreak + list + kBreak +
+           Tr(QT_TRANSLATE_NOOP(
+               "Messages", "Install the packages named above; until then cameras may not start."));
 }
 
 }  // namespace app::messages

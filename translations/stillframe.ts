@@ -2,6 +2,69 @@
 <!DOCTYPE TS>
 <TS version="2.1" sourcelanguage="en">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Shows one camera&apos;s live picture, takes snapshots and saves them as JPEG files. With --snap, saves a snapshot without a dialog: through the running window when there is one, else from the remembered camera with no window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save a snapshot of the camera as a JPEG file and print its path: to FILE, or under the next free name in the save folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --snap: a series, one snapshot every SECONDS, each under the next free name, until --count or Ctrl+C.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --every: stop after N snapshots.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --snap and no window: the camera NAME, as the add dialog lists it, instead of the remembered one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print the cameras, one per line, as the add dialog lists them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --snap: the JPEG file to write.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--list takes no other option.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--camera and --count go with --snap or --every.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--camera needs a name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--every needs a number of seconds above 0, not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A series takes no FILE: each snapshot gets the next free name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--count goes with --every.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--count needs a whole number above 0, not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Form1</name>
     <message>
         <source>Preview</source>
@@ -79,6 +142,14 @@
         <source>Choose Cameras → Add new camera...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The Stillframe window is taking a snapshot; try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No camera is running in the Stillframe window.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Form2</name>
@@ -100,6 +171,113 @@
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>The camera is in use by another program (a video call, a browser tab, another camera program). Close that program, then start the camera again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera is not connected: it was unplugged or switched off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You have no permission to use the camera. Add yourself to the video group (sudo adduser $USER video), then log out and in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera sends no picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The USB connection cannot carry this picture format. Choose a smaller size or MJPEG (Configure capture properties on start), or plug the camera into another USB port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s media service (PipeWire) did not connect the camera. Is WirePlumber running? (systemctl --user status wireplumber)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera offers no picture format Stillframe can show.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera reported: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Is already in the menu.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot be added: its name holds a double-quote character, which the settings file cannot store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera may not be connected or not a valid webcam:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BuildGraph error %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected camera failed, may not be connected:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap+Save failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap+Save could not write the file:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings file could not be read:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No camera was started. The file will be kept as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings could not be saved:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera settings could not be saved:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera keeps them only until it is started again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some GStreamer parts that Stillframe needs are not installed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install the packages named above; until then cameras may not start.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
