@@ -21,6 +21,7 @@
 #include "app/FreeName.h"
 #include "app/Messages.h"
 #include "app/SettingsFile.h"
+#include "app/SnapshotTransfer.h"
 #include "export/GPP2J.h"
 #include "platform/helper/Helper.h"
 #include "platform/toolkit/Toolkit.h"
@@ -29,7 +30,6 @@
 namespace app {
 namespace {
 
-constexpr std::int32_t kJpegQuality = 70;
 constexpr const char* kOfferedTitle = "capture.jpg";
 
 std::filesystem::path ConfigurationFolder() {
@@ -91,26 +91,18 @@ public:
     bool Start(const std::string& name) {
         name_ = name;
         if (preview_.StartCamera(name)) return true;
-        err_ << "stillframe: the camera \"" << name << "\" did not start (error " << preview_.Error
-             << ")";
-        const std::string cause = messages::FailureCauseInPlainWords(preview_.Failure());
-        if (!cause.empty()) err_ << ": " << cause;
-        err_ << '\n';
+        ReportFailure("the camera \"" + name + "\" did not start");
         return false;
     }
 
     bool SnapTo(const std::filesystem::path& target) {
         const std::shared_ptr<ole::IPictureDisp> picture = preview_.Snap();
         if (!picture) {
-            err_ << "stillframe: no snapshot of \"" << name_ << "\" (error " << preview_.Error
-                 << ")";
-            const std::string cause = messages::FailureCauseInPlainWords(preview_.Failure());
-            if (!cause.empty()) err_ << ": " << cause;
-            err_ << '\n';
+            ReportFailure("no snapshot of \"" + name_ + "\"");
             return false;
         }
-        if (!GPP2J::SharedWriter().JpegSaveFromPicture(picture, kJpegQuality, target.string(), 0, 0,
-                                                       GPP2J::PictureFacts{name_})) {
+        if (!GPP2J::SharedWriter().JpegSaveFromPicture(
+                picture, kSnapshotJpegQuality, target.string(), 0, 0, GPP2J::PictureFacts{name_})) {
             err_ << "stillframe: " << target.string() << " could not be written\n";
             return false;
         }
@@ -119,6 +111,14 @@ public:
     }
 
 private:
+    // One line: what failed, the preview's error code and the cause in plain words.
+    void ReportFailure(const std::string& what) {
+        err_ << "stillframe: " << what << " (error " << preview_.Error << ")";
+        const std::string cause = messages::FailureCauseInPlainWords(preview_.Failure());
+        if (!cause.empty()) err_ << ": " << cause;
+        err_ << '\n';
+    }
+
     std::ostream& out_;
     std::ostream& err_;
     std::string name_;

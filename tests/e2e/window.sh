@@ -49,11 +49,6 @@ echo "the camera's item is checked, the option's is not"
 ui open-menu Cameras
 ui open-menu Cameras "Start camera"
 if [ -n "$screenshot" ]; then
-    # The pointer away from the menus, on the foot of the Snapshot pane as the tree places it,
-    # so that no item is drawn highlighted by it.
-    ui pane Snapshot
-    read -r -a box <<<"$said"
-    xdotool mousemove $((box[0] + box[2] / 2)) $((box[1] + box[3] - 5))
     shot_when_drawn menu Cameras "Start camera" "Test Pattern Camera"
     /usr/bin/convert "$drawn_image" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$screenshot"
     echo "screenshot: $screenshot"
