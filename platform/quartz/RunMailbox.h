@@ -109,15 +109,19 @@ public:
         frameFresh_ = false;
     }
 
-    // A streaming thread's new frame.
+    // A streaming thread's new frame, for the frame receiver.
     void PutFrame(Frame frame) {
         std::unique_lock lock(mutex_);
-        std::swap(newest_, frame);  // the replaced frame is released after the lock
-        frameFresh_ = true;
-        hasPicture_ = true;
-        lastProgress_ = Clock::now();
-        changed_.notify_all();
+        StoreNewest(frame, true);
         RequestWakeUp(lock);
+    }
+
+    // A streaming thread's new frame that the receiver has no use for (no window shows it): it
+    // becomes the newest frame, for Newest and the waits, without waking the GUI thread, so an
+    // unseen preview costs the GUI thread nothing per frame.
+    void KeepFrame(Frame frame) {
+        std::lock_guard lock(mutex_);
+        StoreNewest(frame, false);
     }
 
     // A failure seen by a streaming thread. Only the first of a run counts.
@@ -130,6 +134,15 @@ public:
     }
 
 private:
+    // With the lock held. The replaced frame goes back in `frame`, to be released after the lock.
+    void StoreNewest(Frame& frame, bool forReceiver) {
+        std::swap(newest_, frame);
+        frameFresh_ = forReceiver;
+        hasPicture_ = true;
+        lastProgress_ = Clock::now();
+        changed_.notify_all();
+    }
+
     void RequestWakeUp(std::unique_lock<std::mutex>& lock) {
         if (wakeUpPosted_) return;
         wakeUpPosted_ = true;

@@ -9,6 +9,8 @@
 #include <linux/videodev2.h>
 #include <unistd.h>
 
+#include <gst/allocators/gstdmabuf.h>
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
@@ -129,6 +131,10 @@ TEST_P(CameraPictures, StartShowMovingPictureSnapAndSave) {
         GstCaps* caps = gst_sample_get_caps(held.sample.get());
         EXPECT_EQ(gst_structure_get_name(gst_caps_get_structure(caps, 0)),
                   std::string(std::strstr(c.conf, "MJPG") ? "image/jpeg" : "video/x-raw"));
+        // The frame is read where the camera's buffer stays mapped for the whole stream, not
+        // through a DMABUF that each read maps and unmaps again.
+        EXPECT_FALSE(
+            gst_is_dmabuf_memory(gst_buffer_peek_memory(gst_sample_get_buffer(held.sample.get()), 0)));
         // A raw camera's frame is one libyuv converts for the snapshot (its format and the
         // colour matrix v4l2src reports for it), not one left to GStreamer's converter.
         GstVideoInfo info;

@@ -62,6 +62,25 @@ TEST_F(MailboxFixture, FramesFromAStreamingThreadWakeTheGuiOnceAndOnlyTheNewestI
     EXPECT_EQ(frames.size(), 2u) << "a frame is drawn once";
 }
 
+TEST_F(MailboxFixture, KeptFramesAreTheNewestWithoutWakingTheGui) {
+    mailbox->KeepFrame(1);
+    EXPECT_TRUE(posted.calls.empty());
+    EXPECT_EQ(mailbox->Newest(), 1);
+    EXPECT_TRUE(mailbox->WaitForPicture(std::chrono::milliseconds(0)));
+
+    // A drawable frame still waiting for the GUI thread when a kept one replaces it is not
+    // drawn: the kept frame is the newest, and it has nothing to draw.
+    mailbox->PutFrame(2);
+    mailbox->KeepFrame(3);
+    posted.RunAll();
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(mailbox->Newest(), 3);
+
+    mailbox->PutFrame(4);
+    posted.RunAll();
+    EXPECT_EQ(frames, std::vector<int>{4});
+}
+
 TEST_F(MailboxFixture, OneFailurePerRunAndNoneAfterTheRunEnded) {
     mailbox->PutFailure({FailureCause::NotConnected, "unplugged"});
     mailbox->PutFailure({FailureCause::Unknown, "internal data stream error"});

@@ -21,6 +21,15 @@ namespace gstplatform {
 
 namespace {
 
+// By default v4l2src exports a camera's buffers as DMABUF file descriptors, and every read of a
+// frame then maps its whole buffer (4 MB at 1920 x 1080) into memory and unmaps it afterwards,
+// which flushes the TLBs of every core. Frames here are only read by the CPU, never handed to
+// another device, so the buffers are mapped once, when the stream starts.
+void MapBuffersOnce(GstElement* source) {
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "io-mode"))
+        gst_util_set_object_arg(G_OBJECT(source), "io-mode", "mmap");
+}
+
 class V4l2Source : public CaptureSource {
 public:
     V4l2Source(const std::string& cameraName, std::shared_ptr<GstDevice> device, ElementPtr bin,
@@ -212,6 +221,7 @@ std::unique_ptr<CaptureSource> CaptureSource::ForCamera(const std::string& camer
         ElementPtr bin = NewBin();
         GstElement* source = gst_device_create_element(routes.v4l2.get(), nullptr);
         if (!source) return nullptr;
+        MapBuffersOnce(source);
         gst_bin_add(GST_BIN(bin.get()), source);
         GstElement* filter = AddElement(bin.get(), "capsfilter");
         if (!gst_element_link(source, filter)) return nullptr;

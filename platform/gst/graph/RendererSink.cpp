@@ -23,10 +23,15 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer user) {
     GstSample* pulled = gst_app_sink_pull_sample(sink);
     if (!pulled) return GST_FLOW_OK;
     HeldFrame frame{std::shared_ptr<GstSample>(pulled, &gst_sample_unref), {}};
-    if (delivery.renderer->Render(pulled, frame.pane) == PaneRenderer::Outcome::Unreadable)
-        return GST_FLOW_OK;
+    const PaneRenderer::Outcome outcome = delivery.renderer->Render(pulled, frame.pane);
+    if (outcome == PaneRenderer::Outcome::Unreadable) return GST_FLOW_OK;
     delivery.settle->Observe(pulled, frame.pane);
-    delivery.mailbox->PutFrame(std::move(frame));
+    // With no pane to draw on there is nothing for the GUI thread to show: the frame is only
+    // kept, for a snapshot.
+    if (outcome == PaneRenderer::Outcome::NoPane)
+        delivery.mailbox->KeepFrame(std::move(frame));
+    else
+        delivery.mailbox->PutFrame(std::move(frame));
     return GST_FLOW_OK;
 }
 
