@@ -5,6 +5,7 @@
 #include "platform/gst/frames/YuvToBgrx.h"
 
 #include <libyuv.h>
+#include <libyuv/row.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,36 +55,42 @@ Planes ComponentsOf(const GstVideoFrame& in) {
     return components;
 }
 
-// Packed 4:2:2 frames (YUY2, UYVY). libyuv converts them straight only with BT.601's limited
-// range, which few HD cameras use; for any other matrix a band of rows at a time is split into
-// planes small enough to stay in the cache, then converted with the frame's matrix.
-int PackedToBgrx(const Planes& p, bool uyvy, const libyuv::YuvConstants* matrix,
-                 const BgrxRows& out) {
-    const int width = out.size.width, height = out.size.height, stride = int(out.stride);
-    if (matrix == &libyuv::kYuvI601Constants)
-        return uyvy
-                   ? libyuv::UYVYToARGB(p.data[0], p.stride[0], out.firstRow, stride, width, height)
-                   : libyuv::YUY2ToARGB(p.data[0], p.stride[0], out.firstRow, stride, width,
-                                        height);
-    constexpr int kBand = 16;
-    const int chromaWidth = (width + 1) / 2;
-    std::vector<std::uint8_t> y(std::size_t(width) * kBand), u(std::size_t(chromaWidth) * kBand),
-        v(std::size_t(chromaWidth) * kBand);
-    for (int top = 0; top < height; top += kBand) {
-        const int rows = std::min(kBand, height - top);
-        const std::uint8_t* source = p.data[0] + std::ptrdiff_t(top) * p.stride[0];
-        const int split = uyvy
-                              ? libyuv::UYVYToI422(source, p.stride[0], y.data(), width, u.data(),
-                                                   chromaWidth, v.data(), chromaWidth, width, rows)
-                              : libyuv::YUY2ToI422(source, p.stride[0], y.data(), width, u.data(),
-                                                   chromaWidth, v.data(), chromaWidth, width, rows);
-        if (split != 0) return split;
-        const int converted =
-            libyuv::I422ToARGBMatrix(y.data(), width, u.data(), chromaWidth, v.data(), chromaWidth,
-                                     out.firstRow + out.stride * top, stride, matrix, width, rows);
-        if (converted != 0) return converted;
+// One row of a packed 4:2:2 frame to B, G, R, X with a given matrix.
+using PackedRow = void (*)(const std::uint8_t* packed, std::uint8_t* bgrx,
+                           const libyuv::YuvConstants* matrix, int width);
+
+// libyuv's fastest row function for this processor, chosen as its own YUY2ToARGB chooses it. This
+// libyuv has whole-frame calls for packed 4:2:2 with BT.601's limited range only, which few HD
+// cameras use; its row functions take any matrix, so every matrix gets the one-pass conversion.
+// The "Any" variants take widths that are not a multiple of the vector width.
+PackedRow FastestPackedRow(bool uyvy, int width) {
+    PackedRow row = uyvy ? libyuv::UYVYToARGBRow_C : libyuv::YUY2ToARGBRow_C;
+#if defined(HAS_YUY2TOARGBROW_SSSE3) && defined(HAS_UYVYTOARGBROW_SSSE3)
+    if (libyuv::TestCpuFlag(libyuv::kCpuHasSSSE3)) {
+        if (width % 16 == 0)
+            row = uyvy ? libyuv::UYVYToARGBRow_SSSE3 : libyuv::YUY2ToARGBRow_SSSE3;
+        else
+            row = uyvy ? libyuv::UYVYToARGBRow_Any_SSSE3 : libyuv::YUY2ToARGBRow_Any_SSSE3;
     }
-    return 0;
+#endif
+#if defined(HAS_YUY2TOARGBROW_AVX2) && defined(HAS_UYVYTOARGBROW_AVX2)
+    if (libyuv::TestCpuFlag(libyuv::kCpuHasAVX2)) {
+        if (width % 32 == 0)
+            row = uyvy ? libyuv::UYVYToARGBRow_AVX2 : libyuv::YUY2ToARGBRow_AVX2;
+        else
+            row = uyvy ? libyuv::UYVYToARGBRow_Any_AVX2 : libyuv::YUY2ToARGBRow_Any_AVX2;
+    }
+#endif
+    return row;
+}
+
+// Packed 4:2:2 frames (YUY2, UYVY), in one pass with the frame's matrix.
+void PackedToBgrx(const Planes& p, bool uyvy, const libyuv::YuvConstants* matrix,
+                  const BgrxRows& out) {
+    const PackedRow row = FastestPackedRow(uyvy, out.size.width);
+    for (int y = 0; y < out.size.height; ++y)
+        row(p.data[0] + std::ptrdiff_t(y) * p.stride[0], out.firstRow + out.stride * y, matrix,
+            out.size.width);
 }
 
 }  // namespace
@@ -104,7 +111,8 @@ bool ConvertWithLibyuv(const GstVideoFrame& in, const BgrxRows& out) {
     switch (format) {
         case GST_VIDEO_FORMAT_YUY2:
         case GST_VIDEO_FORMAT_UYVY:
-            return PackedToBgrx(p, format == GST_VIDEO_FORMAT_UYVY, matrix, out) == 0;
+            PackedToBgrx(p, format == GST_VIDEO_FORMAT_UYVY, matrix, out);
+            return true;
         case GST_VIDEO_FORMAT_I420:
         case GST_VIDEO_FORMAT_YV12: {
             const Planes c = ComponentsOf(in);
