@@ -8,7 +8,9 @@
 // name). Two cameras: the test camera sending raw YUY2 frames, against a plain libjpeg-turbo
 // encode of one such frame into the same folder; and an MJPEG USB camera (a fake one served to
 // GStreamer's real v4l2src, see tests/fakecam), whose frame is decoded at full size for the
-// snapshot, against a plain libjpeg-turbo decode of one of its frames plus a plain encode.
+// snapshot, against a plain libjpeg-turbo decode of one of its frames plus a plain encode. Each
+// is measured twice: on its own, and in pairs with its reference taken in turn, whose median
+// ratios are the figures to quote on a shared machine.
 // Also Snap alone on the running test camera, whose picture has settled: the preview control's
 // Snap (which first asks the graph whether the picture has settled) against the same steps
 // without that question, as Snap took them before it waited for a settled picture; their ratio
@@ -21,13 +23,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "app/SnapshotPane.h"
+#include "bench/Median.h"
 #include "bench/PlainJpeg.h"
 #include "bench/RunBenchmarks.h"
 #include "export/GPP2J.h"
@@ -92,23 +99,28 @@ Camera& Shared(const char* name) {
     return *running;
 }
 
+// Snap, then draw the snapshot over `pane` while its JPEG is encoded and written to `path`, as
+// the main window does. An empty answer when a step failed, else the snapshot.
+std::shared_ptr<ole::IPictureDisp> SnapAndSave(Camera& camera, SnapshotPane& pane,
+                                               const std::string& path) {
+    auto picture = camera.preview.Snap();
+    if (!picture) return nullptr;
+    bool written = false;
+    pane.DrawPictureAlongside(
+        *picture, [&] { written = GPP2J::SharedWriter().JpegSaveFromPicture(picture, 70, path); });
+    return written ? picture : nullptr;
+}
+
 void SnapDrawEncodeWrite(benchmark::State& state, const char* name) {
     Camera& camera = Shared(name);
     const std::string path = (camera.folder / "snap.jpg").string();
     SnapshotPane pane;  // the main window's snapshot pane, at its size at 96 DPI
     pane.resize(322, 264);
     for (auto _ : state) {
-        auto picture = camera.preview.Snap();
-        if (!picture) {
-            state.SkipWithError("no picture");
+        if (!SnapAndSave(camera, pane, path)) {
+            state.SkipWithError("no picture, or not written");
             break;
         }
-        // As the main window does: the pane's copy is scaled while the file is encoded.
-        bool written = false;
-        pane.DrawPictureAlongside(*picture, [&] {
-            written = GPP2J::SharedWriter().JpegSaveFromPicture(picture, 70, path);
-        });
-        if (!written) state.SkipWithError("not written");
         state.PauseTiming();
         QApplication::processEvents(QEventLoop::AllEvents, 40);  // the camera runs between snaps
         state.ResumeTiming();
@@ -170,6 +182,81 @@ void PlainLibjpegDecodeAndEncode(benchmark::State& state) {
     }
 }
 
+struct Spent {
+    double wall = 0, cpu = 0;  // milliseconds; CPU of the calling thread
+};
+
+Spent Measure(const std::function<void()>& work) {
+    timespec cpuBefore{}, cpuAfter{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuBefore);
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto end = std::chrono::steady_clock::now();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuAfter);
+    return {
+        std::chrono::duration<double, std::milli>(end - start).count(),
+        (cpuAfter.tv_sec - cpuBefore.tv_sec) * 1e3 + (cpuAfter.tv_nsec - cpuBefore.tv_nsec) * 1e-6};
+}
+
+// Snap+Save and its reference taken in turn, each pair within a few milliseconds, so that the
+// load of a shared machine stretches both alike; the medians of the pairs' ratios are printed at
+// the end. The reference gets the snapshot just taken.
+struct PairedRatios {
+    std::vector<double> wall, cpu, snapWall, referenceWall;
+};
+std::map<std::string, PairedRatios> paired;
+
+void SnapSaveBesideReference(
+    benchmark::State& state, const char* name, const char* label,
+    const std::function<void(Camera&, const std::shared_ptr<ole::IPictureDisp>&)>& reference) {
+    Camera& camera = Shared(name);
+    const std::string path = (camera.folder / "snap.jpg").string();
+    SnapshotPane pane;
+    pane.resize(322, 264);
+    PairedRatios& ratios = paired[label];
+    for (auto _ : state) {
+        std::shared_ptr<ole::IPictureDisp> picture;
+        const Spent snap = Measure([&] { picture = SnapAndSave(camera, pane, path); });
+        if (!picture) {
+            state.SkipWithError("no picture, or not written");
+            break;
+        }
+        // The reference writes a new file rather than truncating the last one: ext4 starts
+        // writing a truncated file back to disk at once, which would slow the next snapshot's
+        // flush to disk, a cost the program never meets.
+        std::filesystem::remove(camera.folder / "plain.jpg");
+        const Spent plain = Measure([&] { reference(camera, picture); });
+        ratios.wall.push_back(snap.wall / plain.wall);
+        ratios.cpu.push_back(snap.cpu / plain.cpu);
+        ratios.snapWall.push_back(snap.wall);
+        ratios.referenceWall.push_back(plain.wall);
+        state.SetIterationTime((snap.wall + plain.wall) * 1e-3);
+        QApplication::processEvents(QEventLoop::AllEvents, 40);
+    }
+}
+
+void PlainEncodeOf(Camera& camera, const std::shared_ptr<ole::IPictureDisp>& picture) {
+    static QImage frame;  // made outside the measurement the first time
+    static std::vector<JSAMPROW> rows;
+    if (frame.isNull()) {
+        frame = qtplatform::ImageFromPicture(*picture).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < frame.height(); ++y) rows.push_back(frame.scanLine(y));
+    }
+    EncodePlainJpeg((camera.folder / "plain.jpg").string(), rows, frame.width(), 70);
+}
+
+void PlainDecodeAndEncode(Camera& camera, const std::shared_ptr<ole::IPictureDisp>&) {
+    static const std::vector<unsigned char> jpeg = FakeCameraFrame();
+    static QImage frame(kWidth, kHeight, QImage::Format_RGB32);
+    static std::vector<JSAMPROW> rows = [] {
+        std::vector<JSAMPROW> all(kHeight);
+        for (int y = 0; y < kHeight; ++y) all[y] = frame.scanLine(y);
+        return all;
+    }();
+    DecodePlainJpeg(jpeg, rows);
+    EncodePlainJpeg((camera.folder / "plain.jpg").string(), rows, kWidth, 70);
+}
+
 // Between two snapshots the camera runs on, as it does between two presses.
 void LetTheCameraRun(benchmark::State& state) {
     state.PauseTiming();
@@ -220,6 +307,18 @@ BENCHMARK_CAPTURE(SnapDrawEncodeWrite, mjpeg_usb_camera, kMjpegCamera)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 BENCHMARK(PlainLibjpegDecodeAndEncode)->Unit(benchmark::kMillisecond)->MinTime(3);
+constexpr const char* kRawPair = "test camera YUY2, against a plain encode";
+constexpr const char* kMjpegPair = "MJPEG USB camera, against a plain decode and encode";
+BENCHMARK_CAPTURE(SnapSaveBesideReference, test_camera_yuy2, Helper::kTestPatternCameraName,
+                  kRawPair, PlainEncodeOf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300);
+BENCHMARK_CAPTURE(SnapSaveBesideReference, mjpeg_usb_camera, kMjpegCamera, kMjpegPair,
+                  PlainDecodeAndEncode)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -235,6 +334,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 100 && gstplatform::AvailableCameras().size() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     RunRegisteredBenchmarks(argc, argv);
+    for (const auto& [label, ratios] : paired)
+        if (!ratios.wall.empty())
+            std::printf(
+                "Snap+Save 1920x1080, %s, medians of %zu pairs: %.2f ms against %.2f ms, ratio "
+                "%.2f (CPU of the calling thread %.2f)\n",
+                label.c_str(), ratios.wall.size(), Median(ratios.snapWall),
+                Median(ratios.referenceWall), Median(ratios.wall), Median(ratios.cpu));
     running.reset();
     fakecam::FakeCameras::RemoveAll();
     return 0;

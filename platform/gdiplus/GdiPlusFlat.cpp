@@ -157,6 +157,8 @@ Status Save(const DibBitmap& bitmap, const std::string& path, int quality) {
     }
     job.rowsAt = &RowReader::RowsAt;
     job.context = &reader;
+    // Rows read straight from the section only point into it; converted rows share one band.
+    job.rowsFromAnyThread = reader.direct;
     const std::vector<std::uint8_t> exif = ExifBlock(bitmap.textItems);
     if (exif.size() > kMaxExifBlock) {
         kLog.Warning("%s: the EXIF tags take %zu bytes, more than a JPEG marker holds",

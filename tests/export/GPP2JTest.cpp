@@ -16,9 +16,11 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "export/GPP2J.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/gdiplus/JpegEncode.h"
 #include "tests/doubles/TempFolder.h"
 #include "tests/platform/TestDib.h"
 #include "tests/seams/GdiPlusProbe.h"
@@ -162,8 +164,15 @@ TEST_F(JpegWriter, WritesTheFileTheReferenceEncoderWritesAtTheSameQuality) {
     ASSERT_TRUE(writer.JpegSaveFromPicture(frame.picture, 70, saved));
 
     WritePpm(frame, folder_.File("same.ppm"));
-    ASSERT_EQ(std::system(("cjpeg -quality 70 -outfile '" + folder_.File("reference.jpg") + "' '" +
-                           folder_.File("same.ppm") + "'")
+    // On a processor with several cores the picture is encoded in strips side by side, joined at
+    // restart markers: the reference encoder then writes the same file with a restart marker
+    // after each strip's rows.
+    const gdiplus::JpegStrips strips =
+        gdiplus::PlanJpegStrips(641, 479, std::thread::hardware_concurrency());
+    const std::string restarts =
+        strips.count > 1 ? " -restart " + std::to_string(strips.mcuRowsEach) : "";
+    ASSERT_EQ(std::system(("cjpeg -quality 70" + restarts + " -outfile '" +
+                           folder_.File("reference.jpg") + "' '" + folder_.File("same.ppm") + "'")
                               .c_str()),
               0);
     const std::string file = Slurp(saved);

@@ -5,11 +5,10 @@
 // The camera path on a fake USB camera under GStreamer's real v4l2src: formats, pictures,
 // snapshots, and the ways real cameras fail (busy, gone, no permission, no bandwidth, silent,
 // damaged frames), as the preview control and the platform see them.
+#include <gst/allocators/gstdmabuf.h>
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 #include <unistd.h>
-
-#include <gst/allocators/gstdmabuf.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -28,9 +27,9 @@
 #include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/controls/CameraControls.h"
 #include "platform/gst/controls/V4l2Controls.h"
+#include "platform/gst/frames/YuvToBgrx.h"
 #include "platform/gst/graph/GraphObjects.h"
 #include "platform/gst/graph/GstFilgraph.h"
-#include "platform/gst/frames/YuvToBgrx.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 #include "tests/doubles/TempFolder.h"
@@ -133,8 +132,8 @@ TEST_P(CameraPictures, StartShowMovingPictureSnapAndSave) {
                   std::string(std::strstr(c.conf, "MJPG") ? "image/jpeg" : "video/x-raw"));
         // The frame is read where the camera's buffer stays mapped for the whole stream, not
         // through a DMABUF that each read maps and unmaps again.
-        EXPECT_FALSE(
-            gst_is_dmabuf_memory(gst_buffer_peek_memory(gst_sample_get_buffer(held.sample.get()), 0)));
+        EXPECT_FALSE(gst_is_dmabuf_memory(
+            gst_buffer_peek_memory(gst_sample_get_buffer(held.sample.get()), 0)));
         // A raw camera's frame is one libyuv converts for the snapshot (its format and the
         // colour matrix v4l2src reports for it), not one left to GStreamer's converter.
         GstVideoInfo info;
