@@ -77,6 +77,27 @@ TEST(PictureImage, ScalesTheBitmapToThePaneTheRightWayUp) {
     }
 }
 
+// Every pixel of a frame counts in the pane's picture: a one-pixel black and white check comes
+// out grey, where a scaler that samples would show black or white, or moiré.
+TEST(PictureImage, AFineCheckScalesToItsMeanGrey) {
+    for (const QSize pane : {QSize(40, 30), QSize(15, 9)}) {
+        const int width = 160, height = 120;
+        std::vector<std::uint8_t> rows(std::size_t(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int channel = 0; channel < 3; ++channel)
+                    rows[(std::size_t(y) * width + x) * 4 + channel] = (x + y) % 2 ? 255 : 0;
+        auto picture = PictureOf(testdib::MakeDib(testdib::Header(width, height, 32), {}, rows));
+        ASSERT_NE(picture, nullptr);
+        QImage scaled =
+            qtplatform::ScaledImageFromBitmap(*qtplatform::DrawableBitmap(*picture), pane);
+        ASSERT_EQ(scaled.size(), pane);
+        for (int y = 0; y < pane.height(); ++y)
+            for (int x = 0; x < pane.width(); ++x)
+                ASSERT_NEAR(qGray(scaled.pixel(x, y)), 128, 2) << x << "," << y;
+    }
+}
+
 TEST(PictureImage, APaletteFrameUsesItsColours) {
     auto picture = PictureOf(testdib::MakeDib(testdib::Header(3, -1, 8, gdi::BI_RGB, 2),
                                               {0x102030, 0xA0B0C0}, {1, 0, 1}));
