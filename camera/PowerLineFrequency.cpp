@@ -58,10 +58,14 @@ std::optional<MainsFrequency> MainsFrequencyOf(const std::string& country) {
                : MainsFrequency::Hz50;
 }
 
+bool MayAddRegionPowerLine(const std::map<std::string, int>& remembered) {
+    return !remembered.contains(kPowerLineFrequencyKey);
+}
+
 std::map<std::string, int> WithRegionPowerLine(std::map<std::string, int> remembered,
                                                const std::vector<int>& offeredItems,
                                                std::optional<MainsFrequency> region) {
-    if (!region || remembered.contains(kPowerLineFrequencyKey)) return remembered;
+    if (!region || !MayAddRegionPowerLine(remembered)) return remembered;
     const int item = *region == MainsFrequency::Hz60 ? kItem60Hz : kItem50Hz;
     if (std::ranges::find(offeredItems, item) != offeredItems.end())
         remembered[kPowerLineFrequencyKey] = item;

@@ -28,6 +28,10 @@ std::string CountryOfZone(const std::string& zone, const std::string& zoneTable)
 // or one whose grid is split (Japan: 50 Hz in the east, 60 Hz in the west).
 std::optional<MainsFrequency> MainsFrequencyOf(const std::string& country);
 
+// Whether the region's frequency may be added to `remembered`: the user never set the
+// power-line frequency. Only then need the camera be asked for its menu.
+bool MayAddRegionPowerLine(const std::map<std::string, int>& remembered);
+
 // The control values a camera starts with: `remembered` as the user left them, and where the
 // user never set the power-line frequency, the camera has that control (`offeredItems`: the
 // values of its menu, empty without one) and the region's frequency is known and offered, that

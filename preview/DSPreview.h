@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "camera/FailureCauses.h"
+#include "camera/SettledPicture.h"
 #include "platform/ole/Ole.h"
 #include "platform/quartz/QuartzTypeLib.h"
 #include "platform/toolkit/PropertyBag.h"
@@ -61,8 +62,8 @@ public:
     // with the cause NoPicture).
     static constexpr std::chrono::milliseconds kNoPictureLimit{10000};
     // How long Snap waits for the picture to settle after a start or a control change; then it
-    // takes the newest frame as it is.
-    static constexpr std::chrono::milliseconds kSettleWaitLimit{3000};
+    // takes the newest frame as it is, as the graph's settle watch gives up then too.
+    static constexpr std::chrono::milliseconds kSettleWaitLimit = camera::SettleRule{}.limit;
 
     explicit DSPreview(QWidget* parent = nullptr);
     ~DSPreview() override;  // calls StopCamera

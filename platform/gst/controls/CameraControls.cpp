@@ -77,7 +77,7 @@ std::vector<int> PowerLineItems(const std::string& node) {
 // the user never set. The device is asked only when the region is known.
 std::map<std::string, int> WithRegionDefaults(const std::string& node,
                                               const std::map<std::string, int>& remembered) {
-    if (node.empty() || remembered.contains(camera::kPowerLineFrequencyKey)) return remembered;
+    if (node.empty() || !camera::MayAddRegionPowerLine(remembered)) return remembered;
     const std::optional<camera::MainsFrequency> region = camera::MainsFrequencyOf(
         camera::CountryOfZone(toolkit::LocalTimeZone(), toolkit::ZoneCountryTable()));
     if (!region) return remembered;
