@@ -14,7 +14,8 @@
 // Also Snap alone on the running test camera, whose picture has settled: the preview control's
 // Snap (which first asks the graph whether the picture has settled) against the same steps
 // without that question, as Snap took them before it waited for a settled picture; their ratio
-// is what the settled shutter costs a settled camera.
+// is what the settled shutter costs a settled camera. Last, in pairs only, a raw USB camera
+// (1920 x 1080 YUYV at 5 fps) against a plain encode of one of its frames.
 #include <benchmark/benchmark.h>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -54,6 +55,9 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr const char* kMjpegCamera = "HD Webcam";
+// A raw camera whose frames cost no CPU to make, unlike the test camera's drawn ones: USB 2 has
+// the bandwidth for 1920 x 1080 YUYV at 5 fps.
+constexpr const char* kYuyvCamera = "YUYV Webcam";
 std::string referenceMjpegNode;  // a second such camera, for the plain decode's frame
 
 struct Camera {
@@ -236,13 +240,19 @@ void SnapSaveBesideReference(
 }
 
 void PlainEncodeOf(Camera& camera, const std::shared_ptr<ole::IPictureDisp>& picture) {
-    static QImage frame;  // made outside the measurement the first time
-    static std::vector<JSAMPROW> rows;
-    if (frame.isNull()) {
-        frame = qtplatform::ImageFromPicture(*picture).convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < frame.height(); ++y) rows.push_back(frame.scanLine(y));
+    // Each camera's first snapshot, made into rows outside the measurement the first time.
+    struct Frame {
+        QImage image;
+        std::vector<JSAMPROW> rows;
+    };
+    static std::map<std::string, Frame> frames;
+    Frame& frame = frames[runningName];
+    if (frame.image.isNull()) {
+        frame.image = qtplatform::ImageFromPicture(*picture).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < frame.image.height(); ++y)
+            frame.rows.push_back(frame.image.scanLine(y));
     }
-    EncodePlainJpeg((camera.folder / "plain.jpg").string(), rows, frame.width(), 70);
+    EncodePlainJpeg((camera.folder / "plain.jpg").string(), frame.rows, frame.image.width(), 70);
 }
 
 void PlainDecodeAndEncode(Camera& camera, const std::shared_ptr<ole::IPictureDisp>&) {
@@ -309,6 +319,7 @@ BENCHMARK_CAPTURE(SnapDrawEncodeWrite, mjpeg_usb_camera, kMjpegCamera)
 BENCHMARK(PlainLibjpegDecodeAndEncode)->Unit(benchmark::kMillisecond)->MinTime(3);
 constexpr const char* kRawPair = "test camera YUY2, against a plain encode";
 constexpr const char* kMjpegPair = "MJPEG USB camera, against a plain decode and encode";
+constexpr const char* kYuyvPair = "YUYV USB camera at 5 fps, against a plain encode";
 BENCHMARK_CAPTURE(SnapSaveBesideReference, test_camera_yuy2, Helper::kTestPatternCameraName,
                   kRawPair, PlainEncodeOf)
     ->Unit(benchmark::kMillisecond)
@@ -319,19 +330,24 @@ BENCHMARK_CAPTURE(SnapSaveBesideReference, mjpeg_usb_camera, kMjpegCamera, kMjpe
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(300);
+BENCHMARK_CAPTURE(SnapSaveBesideReference, yuyv_usb_camera, kYuyvCamera, kYuyvPair, PlainEncodeOf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     fakecam::FakeCameras::AddCamera("snapshot", {"card=HD Webcam", "formats=MJPG:1920x1080@30"});
     referenceMjpegNode = fakecam::FakeCameras::AddCamera(
         "reference", {"card=Reference Webcam", "formats=MJPG:1920x1080@30"});
+    fakecam::FakeCameras::AddCamera("raw", {"card=YUYV Webcam", "formats=YUYV:1920x1080@5"});
     QApplication application(argc, argv);
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::GstBackendOptions backend;
     backend.rendererWindows = qtplatform::MakeRendererWindow;
     gstplatform::InstallGstBackend(std::move(backend));
     // The device monitor lists the cameras a moment after it starts.
-    for (int i = 0; i < 100 && gstplatform::AvailableCameras().size() < 3; ++i)
+    for (int i = 0; i < 100 && gstplatform::AvailableCameras().size() < 4; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     RunRegisteredBenchmarks(argc, argv);
     for (const auto& [label, ratios] : paired)

@@ -95,7 +95,8 @@ std::shared_ptr<ole::IPictureDisp> DSPreview::Snap() {
         return nullptr;
     }
 
-    // Let the graph run again before the conversion.
+    // The frame's pixels are in the section now; the graph runs again before the picture is
+    // made on it.
     basicVideo.reset();
     MediaControl->Run();
 

@@ -108,6 +108,15 @@ TEST_P(LibyuvAgainstGstreamer, GivesTheSameColoursTheSameWayUp) {
     const int percentile95 = differences[differences.size() * 95 / 100];
     EXPECT_LT(mean, 4.5);
     EXPECT_LE(percentile95, 13);
+
+    // A snapshot's conversion in bands side by side gives the very same rows: each band's planes
+    // start at its own first row (half of it for 4:2:0 chroma).
+    for (int bands : {2, 3}) {
+        std::vector<std::uint8_t> inBands;
+        ASSERT_TRUE(
+            gstplatform::ConvertWithLibyuvInBands(in.frame, BottomUp(inBands, size), bands));
+        EXPECT_TRUE(inBands == byLibyuv) << bands << " bands";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -86,7 +86,8 @@ bool PackedDibWriter::Write(GstSample* sample, PixelSize size, void* buffer) {
     }
     // libyuv where it covers the format (several times faster than GStreamer's converter, which
     // has no fast path from the packed 4:2:2 formats to BGRx), else GStreamer's converter.
-    const bool converted = ConvertWithLibyuv(frame, rows) || converter_.Convert(frame, rows);
+    const bool converted = ConvertWithLibyuvInBands(frame, rows, SnapshotBands(rows.size)) ||
+                           converter_.Convert(frame, rows);
     gst_video_frame_unmap(&frame);
     if (!converted) error_ = "the frame's format cannot be converted";
     return converted;

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace gstplatform {
@@ -93,54 +96,129 @@ void PackedToBgrx(const Planes& p, bool uyvy, const libyuv::YuvConstants* matrix
             out.size.width);
 }
 
-}  // namespace
+// The parts of a frame that libyuv converts, from row `top` on: each plane's start moves down
+// by its own rows (half as many for 4:2:0 chroma, where `top` is even).
+Planes From(Planes planes, int top, bool halfHeightChroma) {
+    for (int i = 0; i < 3; ++i)
+        if (planes.data[i])
+            planes.data[i] +=
+                std::ptrdiff_t(i > 0 && halfHeightChroma ? top / 2 : top) * planes.stride[i];
+    return planes;
+}
 
-bool ConvertWithLibyuv(const GstVideoFrame& in, const BgrxRows& out) {
+// What a frame is converted with, once it is known that libyuv covers it.
+struct Conversion {
+    GstVideoFormat format;
+    const libyuv::YuvConstants* matrix;  // null for BGRx, which is copied
+};
+
+std::optional<Conversion> ConversionFor(const GstVideoFrame& in, const BgrxRows& out) {
     const GstVideoInfo& info = in.info;
-    const int width = out.size.width, height = out.size.height, stride = int(out.stride);
-    if (GST_VIDEO_INFO_WIDTH(&info) != width || GST_VIDEO_INFO_HEIGHT(&info) != height ||
-        width <= 0 || height <= 0 || GST_VIDEO_INFO_IS_INTERLACED(&info))
-        return false;
+    if (GST_VIDEO_INFO_WIDTH(&info) != out.size.width ||
+        GST_VIDEO_INFO_HEIGHT(&info) != out.size.height || out.size.width <= 0 ||
+        out.size.height <= 0 || GST_VIDEO_INFO_IS_INTERLACED(&info))
+        return std::nullopt;
     const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
-    const Planes p = PlanesOf(in);
-    std::uint8_t* const bgrx = out.firstRow;
     if (format == GST_VIDEO_FORMAT_BGRx || format == GST_VIDEO_FORMAT_BGRA)
-        return libyuv::ARGBCopy(p.data[0], p.stride[0], bgrx, stride, width, height) == 0;
+        return Conversion{format, nullptr};
     const libyuv::YuvConstants* matrix = MatrixOf(GST_VIDEO_INFO_COLORIMETRY(&info));
-    if (!matrix) return false;
+    if (!matrix) return std::nullopt;
     switch (format) {
         case GST_VIDEO_FORMAT_YUY2:
         case GST_VIDEO_FORMAT_UYVY:
-            PackedToBgrx(p, format == GST_VIDEO_FORMAT_UYVY, matrix, out);
+        case GST_VIDEO_FORMAT_I420:
+        case GST_VIDEO_FORMAT_YV12:
+        case GST_VIDEO_FORMAT_Y42B:
+        case GST_VIDEO_FORMAT_Y444:
+        case GST_VIDEO_FORMAT_NV12:
+        case GST_VIDEO_FORMAT_NV21:
+            return Conversion{format, matrix};
+        default:
+            return std::nullopt;
+    }
+}
+
+// Frame rows top..top+rows-1 into the same rows of `out`. `top` is even.
+bool ConvertBand(const GstVideoFrame& in, Conversion conversion, const BgrxRows& out, int top,
+                 int rows) {
+    const int width = out.size.width, stride = int(out.stride);
+    const libyuv::YuvConstants* const matrix = conversion.matrix;
+    std::uint8_t* const bgrx = out.firstRow + out.stride * top;
+    const bool halfHeightChroma =
+        conversion.format == GST_VIDEO_FORMAT_I420 || conversion.format == GST_VIDEO_FORMAT_YV12 ||
+        conversion.format == GST_VIDEO_FORMAT_NV12 || conversion.format == GST_VIDEO_FORMAT_NV21;
+    const Planes p = From(PlanesOf(in), top, halfHeightChroma);
+    const Planes c = From(ComponentsOf(in), top, halfHeightChroma);
+    switch (conversion.format) {
+        case GST_VIDEO_FORMAT_BGRx:
+        case GST_VIDEO_FORMAT_BGRA:
+            return libyuv::ARGBCopy(p.data[0], p.stride[0], bgrx, stride, width, rows) == 0;
+        case GST_VIDEO_FORMAT_YUY2:
+        case GST_VIDEO_FORMAT_UYVY:
+            PackedToBgrx(p, conversion.format == GST_VIDEO_FORMAT_UYVY, matrix,
+                         {bgrx, out.stride, {width, rows}});
             return true;
         case GST_VIDEO_FORMAT_I420:
-        case GST_VIDEO_FORMAT_YV12: {
-            const Planes c = ComponentsOf(in);
+        case GST_VIDEO_FORMAT_YV12:
             return libyuv::I420ToARGBMatrix(c.data[0], c.stride[0], c.data[1], c.stride[1],
                                             c.data[2], c.stride[2], bgrx, stride, matrix, width,
-                                            height) == 0;
-        }
-        case GST_VIDEO_FORMAT_Y42B: {
-            const Planes c = ComponentsOf(in);
+                                            rows) == 0;
+        case GST_VIDEO_FORMAT_Y42B:
             return libyuv::I422ToARGBMatrix(c.data[0], c.stride[0], c.data[1], c.stride[1],
                                             c.data[2], c.stride[2], bgrx, stride, matrix, width,
-                                            height) == 0;
-        }
-        case GST_VIDEO_FORMAT_Y444: {
-            const Planes c = ComponentsOf(in);
+                                            rows) == 0;
+        case GST_VIDEO_FORMAT_Y444:
             return libyuv::I444ToARGBMatrix(c.data[0], c.stride[0], c.data[1], c.stride[1],
                                             c.data[2], c.stride[2], bgrx, stride, matrix, width,
-                                            height) == 0;
-        }
+                                            rows) == 0;
         case GST_VIDEO_FORMAT_NV12:
             return libyuv::NV12ToARGBMatrix(p.data[0], p.stride[0], p.data[1], p.stride[1], bgrx,
-                                            stride, matrix, width, height) == 0;
+                                            stride, matrix, width, rows) == 0;
         case GST_VIDEO_FORMAT_NV21:
             return libyuv::NV21ToARGBMatrix(p.data[0], p.stride[0], p.data[1], p.stride[1], bgrx,
-                                            stride, matrix, width, height) == 0;
+                                            stride, matrix, width, rows) == 0;
         default:
             return false;
     }
+}
+
+}  // namespace
+
+bool ConvertWithLibyuv(const GstVideoFrame& in, const BgrxRows& out) {
+    const std::optional<Conversion> conversion = ConversionFor(in, out);
+    return conversion && ConvertBand(in, *conversion, out, 0, out.size.height);
+}
+
+bool ConvertWithLibyuvInBands(const GstVideoFrame& in, const BgrxRows& out, int bands) {
+    const std::optional<Conversion> conversion = ConversionFor(in, out);
+    if (!conversion) return false;
+    const int height = out.size.height;
+    bands = std::clamp(bands, 1, std::max(1, height / 2));
+    // Even band edges keep 4:2:0 chroma rows whole; the calling thread takes the first band.
+    auto edge = [&](int band) { return band == bands ? height : (height * band / bands) & ~1; };
+    std::vector<std::thread> helpers;
+    std::vector<char> converted(std::size_t(bands), 0);
+    auto convert = [&](int band) {
+        converted[std::size_t(band)] =
+            ConvertBand(in, *conversion, out, edge(band), edge(band + 1) - edge(band));
+    };
+    int band = 1;
+    try {
+        for (; band < bands; ++band) helpers.emplace_back(convert, band);
+    } catch (const std::system_error&) {
+        // No thread: this one converts the bands that got none.
+    }
+    for (int rest = band; rest < bands; ++rest) convert(rest);
+    convert(0);
+    for (std::thread& helper : helpers) helper.join();
+    return std::all_of(converted.begin(), converted.end(), [](char done) { return done != 0; });
+}
+
+int SnapshotBands(PixelSize size) {
+    // Below about a third of a megapixel a thread costs more than half the conversion.
+    constexpr long kLeastPixelsToShare = 300000;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return long(size.width) * size.height >= kLeastPixelsToShare && cores >= 2 ? 2 : 1;
 }
 
 }  // namespace gstplatform
