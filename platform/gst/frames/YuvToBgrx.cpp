@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -204,9 +204,10 @@ bool ConvertWithLibyuvInBands(const GstVideoFrame& in, const BgrxRows& out, int 
     };
     int band = 1;
     try {
+        helpers.reserve(std::size_t(bands - 1));
         for (; band < bands; ++band) helpers.emplace_back(convert, band);
-    } catch (const std::system_error&) {
-        // No thread: this one converts the bands that got none.
+    } catch (const std::exception&) {
+        // No thread, or no memory for one: this thread converts the bands that got none.
     }
     for (int rest = band; rest < bands; ++rest) convert(rest);
     convert(0);
