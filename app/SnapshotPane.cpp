@@ -9,10 +9,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <future>
 
 #include "app/Twips.h"
 #include "platform/qt/PictureImage.h"
+#include "platform/toolkit/SharedWorkers.h"
 
 SnapshotPane::SnapshotPane(QWidget* parent) : QFrame(parent) {
     // One pixel of frame on each side: the drawing area is two pixels narrower and lower.
@@ -80,12 +80,13 @@ bool SnapshotPane::DrawPictureAlongside(const ole::IPictureDisp& picture,
         DrawStretched(QImage());
         return true;
     }
-    // The worker reads only the bitmap's rows, which nothing changes while it is shared.
-    std::future<QImage> scaled = std::async(std::launch::async, [bitmap, area] {
-        return qtplatform::ScaledImageFromBitmap(*bitmap, area);
-    });
+    // A worker reads only the bitmap's rows, which nothing changes while it is shared.
+    QImage scaled;
+    std::unique_ptr<toolkit::QueuedWork> scaling = toolkit::RunInBackground(
+        [&] { scaled = qtplatform::ScaledImageFromBitmap(*bitmap, area); });
     meanwhile();
-    DrawStretched(scaled.get());
+    scaling->Wait();
+    DrawStretched(scaled);
     return true;
 }
 

@@ -40,8 +40,10 @@ public:
     // Draws a picture stretched to the drawing area, scaled once from the picture's own rows.
     // False, leaving the pane as it was, when the picture holds no drawable bitmap.
     bool DrawPicture(const ole::IPictureDisp& picture);
-    // The same, with the scaling done on a worker thread while `meanwhile` runs on this one (the
-    // JPEG encode of a Snap+Save), so the user waits for the longer of the two, not for both.
+    // The same, with `meanwhile` (the JPEG save of a Snap+Save) run first on this thread. The
+    // scaling waits aside (SharedWorkers.h) so that it takes no core from the JPEG's strips, and
+    // is done on a worker while the save waits for the disk; if nothing lets it go by the end of
+    // `meanwhile`, it is done on this thread then.
     // `meanwhile` does not run when the picture holds no drawable bitmap.
     bool DrawPictureAlongside(const ole::IPictureDisp& picture,
                               const std::function<void()>& meanwhile);

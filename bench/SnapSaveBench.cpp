@@ -3,9 +3,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The whole Snap+Save work after the save dialog has closed, for a 1920x1080 frame: pause and
-// take the frame, run the camera again, make the picture, draw it stretched over a snapshot pane
-// while the JPEG is encoded and written at quality 70 (flushed to disk before it replaces its
-// name). Two cameras: the test camera sending raw YUY2 frames, against a plain libjpeg-turbo
+// take the frame, run the camera again, make the picture, encode and write its JPEG at quality 70
+// (flushed to disk before it replaces its name) and draw the picture stretched over a snapshot
+// pane, which is scaled while the file is flushed. Two cameras: the test camera sending raw YUY2 frames, against a plain libjpeg-turbo
 // encode of one such frame into the same folder; and an MJPEG USB camera (a fake one served to
 // GStreamer's real v4l2src, see tests/fakecam), whose frame is decoded at full size for the
 // snapshot, against a plain libjpeg-turbo decode of one of its frames plus a plain encode. Each

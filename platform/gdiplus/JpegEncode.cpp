@@ -10,10 +10,11 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
+#include <new>
 #include <optional>
-#include <thread>
 #include <vector>
+
+#include "platform/toolkit/SharedWorkers.h"
 
 namespace gdiplus {
 
@@ -22,7 +23,7 @@ namespace {
 // jpeg_set_defaults subsamples both chroma components of colour input 2 x 2: an MCU covers
 // 16 x 16 pixels, and strips are cut at multiples of 16 rows.
 constexpr std::uint32_t kMcuSize = 16;
-// Below this many MCU rows a strip saves less than its thread costs.
+// Below this many MCU rows a strip saves less than sharing it out costs.
 constexpr std::uint32_t kLeastStripMcuRows = 8;
 constexpr unsigned kMostStrips = 4;
 // The largest restart interval the DRI marker holds, in MCUs.
@@ -180,38 +181,18 @@ bool JoinStrips(const JpegJob& job, std::vector<Strip>& strips, std::FILE* file,
     return written;
 }
 
-// The image in `count` strips, the first on this thread. Nothing: no thread or no memory could
-// be had, and nothing was written, so the caller may encode in one run instead.
-std::optional<bool> EncodeInStrips(const JpegJob& job, JpegStrips plan, std::FILE* file,
-                                   char (&error)[200]) {
+// The image in `plan.count` strips, encoded on the shared workers and this thread, then joined.
+bool EncodeInStrips(const JpegJob& job, JpegStrips plan, std::FILE* file, char (&error)[200]) {
     const std::uint32_t stripRows = plan.mcuRowsEach * kMcuSize;
     const unsigned interval = plan.mcuRowsEach * ((job.width + kMcuSize - 1) / kMcuSize);
-    const unsigned count = plan.count;
-    std::vector<Strip> strips(count);
-    auto encode = [&](unsigned k) {
+    std::vector<Strip> strips(plan.count);
+    toolkit::RunInParts(plan.count, [&](unsigned k) {
         const std::uint32_t first = k * stripRows;
         Strip& strip = strips[k];
         strip.encoded =
             RunLibjpeg(job, first, std::min(stripRows, job.height - first), k == 0 ? interval : 0,
                        k == 0, {nullptr, &strip.data, &strip.size}, strip.error);
-    };
-    {
-        std::vector<std::thread> helpers;
-        struct JoinOnExit {
-            std::vector<std::thread>& threads;
-            ~JoinOnExit() {
-                for (std::thread& thread : threads)
-                    if (thread.joinable()) thread.join();
-            }
-        } joinOnExit{helpers};
-        helpers.reserve(count - 1);
-        try {
-            for (unsigned k = 1; k < count; ++k) helpers.emplace_back(encode, k);
-        } catch (const std::exception&) {
-            return std::nullopt;  // the started helpers are joined on the way out
-        }
-        encode(0);
-    }
+    });
     for (const Strip& strip : strips)
         if (!strip.encoded) {
             std::snprintf(error, sizeof error, "%s", strip.error);
@@ -237,14 +218,13 @@ JpegStrips PlanJpegStrips(std::uint32_t width, std::uint32_t height, unsigned mo
 
 bool EncodeJpeg(const JpegJob& job, std::FILE* file, char (&error)[200]) noexcept {
     error[0] = '\0';
-    const unsigned most = job.mostStrips ? job.mostStrips : std::thread::hardware_concurrency();
+    const unsigned most = job.mostStrips ? job.mostStrips : toolkit::SharedWorkParticipants();
     const JpegStrips plan =
         job.rowsFromAnyThread ? PlanJpegStrips(job.width, job.height, most) : JpegStrips{};
     if (plan.count > 1) {
         try {
-            if (std::optional<bool> written = EncodeInStrips(job, plan, file, error))
-                return *written;
-        } catch (const std::exception&) {
+            return EncodeInStrips(job, plan, file, error);
+        } catch (const std::bad_alloc&) {
             // No memory for the strips: one run needs less.
         }
     }

@@ -8,11 +8,11 @@
 // does while libjpeg may jump; rows reach it through a callback that runs between libjpeg calls.
 //
 // libjpeg encodes on one core. A large image is cut into horizontal strips of whole MCU rows,
-// encoded side by side on several threads, and joined into one baseline JPEG whose restart
-// interval is one strip: each strip's coded data starts with fresh DC predictions, as after a
-// restart marker, so the strips' data, joined by restart markers, is exactly the data a single
-// encoder with that restart interval writes. Every decoder reads restart markers; the file is a
-// few bytes larger, and its pixels are the same as without strips.
+// encoded side by side on the shared workers (SharedWorkers.h), and joined into one baseline JPEG
+// whose restart interval is one strip: each strip's coded data starts with fresh DC predictions, as
+// after a restart marker, so the strips' data, joined by restart markers, is exactly the data a
+// single encoder with that restart interval writes. Every decoder reads restart markers; the file
+// is a few bytes larger, and its pixels are the same as without strips.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +42,7 @@ struct JpegJob {
     // Whether rowsAt may run on several threads at once (it only points into memory that
     // nothing changes meanwhile). Only then is the image encoded in strips.
     bool rowsFromAnyThread = false;
-    // At most this many strips; 0 chooses from the processor's cores.
+    // At most this many strips; 0: one per thread that shares the work.
     unsigned mostStrips = 0;
 };
 

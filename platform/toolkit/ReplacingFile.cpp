@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/toolkit/SharedWorkers.h"
+
 namespace toolkit {
 
 namespace {
@@ -148,6 +150,8 @@ bool ReplacingFile::Open(const std::string& path) {
 bool ReplacingFile::Commit() {
     if (!stream_) return false;
     if (std::fflush(stream_) != 0 || std::ferror(stream_)) return Fail(sink_.writeError);
+    // The flush to disk leaves the cores idle: work kept for such a moment may run meanwhile.
+    LetBackgroundWorkRun();
     if (::fsync(sink_.descriptor.Get()) != 0) return Fail(errno);
     std::FILE* stream = stream_;
     stream_ = nullptr;

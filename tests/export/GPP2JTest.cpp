@@ -16,11 +16,11 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "export/GPP2J.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/gdiplus/JpegEncode.h"
+#include "platform/toolkit/SharedWorkers.h"
 #include "tests/doubles/TempFolder.h"
 #include "tests/platform/TestDib.h"
 #include "tests/seams/GdiPlusProbe.h"
@@ -168,7 +168,7 @@ TEST_F(JpegWriter, WritesTheFileTheReferenceEncoderWritesAtTheSameQuality) {
     // restart markers: the reference encoder then writes the same file with a restart marker
     // after each strip's rows.
     const gdiplus::JpegStrips strips =
-        gdiplus::PlanJpegStrips(641, 479, std::thread::hardware_concurrency());
+        gdiplus::PlanJpegStrips(641, 479, toolkit::SharedWorkParticipants());
     const std::string restarts =
         strips.count > 1 ? " -restart " + std::to_string(strips.mcuRowsEach) : "";
     ASSERT_EQ(std::system(("cjpeg -quality 70" + restarts + " -outfile '" +

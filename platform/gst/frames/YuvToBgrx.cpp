@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <optional>
-#include <thread>
 #include <vector>
+
+#include "platform/toolkit/SharedWorkers.h"
 
 namespace gstplatform {
 
@@ -194,32 +194,22 @@ bool ConvertWithLibyuvInBands(const GstVideoFrame& in, const BgrxRows& out, int 
     if (!conversion) return false;
     const int height = out.size.height;
     bands = std::clamp(bands, 1, std::max(1, height / 2));
-    // Even band edges keep 4:2:0 chroma rows whole; the calling thread takes the first band.
+    // Even band edges keep 4:2:0 chroma rows whole.
     auto edge = [&](int band) { return band == bands ? height : (height * band / bands) & ~1; };
-    std::vector<std::thread> helpers;
     std::vector<char> converted(std::size_t(bands), 0);
-    auto convert = [&](int band) {
-        converted[std::size_t(band)] =
-            ConvertBand(in, *conversion, out, edge(band), edge(band + 1) - edge(band));
-    };
-    int band = 1;
-    try {
-        helpers.reserve(std::size_t(bands - 1));
-        for (; band < bands; ++band) helpers.emplace_back(convert, band);
-    } catch (const std::exception&) {
-        // No thread, or no memory for one: this thread converts the bands that got none.
-    }
-    for (int rest = band; rest < bands; ++rest) convert(rest);
-    convert(0);
-    for (std::thread& helper : helpers) helper.join();
+    toolkit::RunInParts(unsigned(bands), [&](unsigned band) {
+        converted[band] = ConvertBand(in, *conversion, out, edge(int(band)),
+                                      edge(int(band) + 1) - edge(int(band)));
+    });
     return std::all_of(converted.begin(), converted.end(), [](char done) { return done != 0; });
 }
 
 int SnapshotBands(PixelSize size) {
     // Below about a third of a megapixel a thread costs more than half the conversion.
     constexpr long kLeastPixelsToShare = 300000;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return long(size.width) * size.height >= kLeastPixelsToShare && cores >= 2 ? 2 : 1;
+    return long(size.width) * size.height >= kLeastPixelsToShare
+               ? int(toolkit::SharedWorkParticipants())
+               : 1;
 }
 
 }  // namespace gstplatform

@@ -22,14 +22,13 @@ namespace gstplatform {
 // the caller then converts with GStreamer's video converter.
 bool ConvertWithLibyuv(const GstVideoFrame& in, const BgrxRows& out);
 
-// The same conversion in `bands` horizontal bands converted side by side, the first on the
-// calling thread and each other on a thread of its own, for a snapshot's full-size frame: it is
-// converted while the camera is paused, when the other cores have nothing to do. With no thread
-// to be had, the calling thread converts every band.
+// The same conversion in `bands` horizontal bands converted side by side on the calling thread
+// and the shared workers (SharedWorkers.h), for a snapshot's full-size frame: it is converted
+// while the camera is paused, when the other cores have nothing to do.
 bool ConvertWithLibyuvInBands(const GstVideoFrame& in, const BgrxRows& out, int bands);
 
-// How many bands a snapshot of `size` is converted in: one per core up to two, for frames large
-// enough to be worth a thread.
+// How many bands a snapshot of `size` is converted in: one per thread that can work on it, for
+// frames large enough to be worth sharing.
 int SnapshotBands(PixelSize size);
 
 // The pane's picture: `in` converted at its own size into `fullSize` (resized when the frame's
