@@ -28,13 +28,6 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // A bottom-up 32-bit picture with smooth gradients and some grain, and its pixels.
 struct Frame {
     std::int32_t width, height;
@@ -175,11 +168,11 @@ TEST_F(JpegWriter, WritesTheFileTheReferenceEncoderWritesAtTheSameQuality) {
                            folder_.File("reference.jpg") + "' '" + folder_.File("same.ppm") + "'")
                               .c_str()),
               0);
-    const std::string file = Slurp(saved);
+    const std::string file = fakes::FileContent(saved);
     ASSERT_GT(file.size(), 1000u);
     const ExifSplit split = SplitExif(file);
     EXPECT_FALSE(split.exif.empty()) << "every saved file carries EXIF";
-    EXPECT_TRUE(split.rest == Slurp(folder_.File("reference.jpg")))
+    EXPECT_TRUE(split.rest == fakes::FileContent(folder_.File("reference.jpg")))
         << "apart from its EXIF block, the files differ";
     EXPECT_EQ(folder_.Names(), (std::set<std::string>{"capture.jpg", "same.ppm", "reference.jpg"}));
 }
@@ -248,16 +241,18 @@ TEST_F(JpegWriter, TheExifBlockLeavesThePictureAsIndependentDecodersSeeIt) {
     GPP2J writer;
     const std::string saved = folder_.File("tagged.jpg");
     ASSERT_TRUE(writer.JpegSaveFromPicture(frame.picture, 70, saved, 0, 0, {"USB Camera"}));
-    std::ofstream(folder_.File("untagged.jpg"), std::ios::binary) << SplitExif(Slurp(saved)).rest;
+    std::ofstream(folder_.File("untagged.jpg"), std::ios::binary)
+        << SplitExif(fakes::FileContent(saved)).rest;
     for (const char* file : {"tagged", "untagged"})
         ASSERT_EQ(std::system(("djpeg -outfile '" + folder_.File(std::string(file) + ".ppm") +
                                "' '" + folder_.File(std::string(file) + ".jpg") + "'")
                                   .c_str()),
                   0)
             << file;
-    const std::string pixels = Slurp(folder_.File("tagged.ppm"));
+    const std::string pixels = fakes::FileContent(folder_.File("tagged.ppm"));
     EXPECT_GT(pixels.size(), 320u * 240 * 3);
-    EXPECT_TRUE(pixels == Slurp(folder_.File("untagged.ppm"))) << "the decoded pictures differ";
+    EXPECT_TRUE(pixels == fakes::FileContent(folder_.File("untagged.ppm")))
+        << "the decoded pictures differ";
 }
 
 TEST_F(JpegWriter, RecordsAResolutionOnlyWhenAHorizontalOneIsGiven) {
@@ -281,7 +276,7 @@ TEST_F(JpegWriter, RecordsAResolutionOnlyWhenAHorizontalOneIsGiven) {
         const std::string path = folder_.File(std::string(c.name) + ".jpg");
         EXPECT_EQ(writer.JpegSaveFromPicture(frame.picture, 70, path, c.xdpi, c.ydpi), c.written);
         if (c.written)
-            EXPECT_EQ(JfifDensity(Slurp(path)), c.density);
+            EXPECT_EQ(JfifDensity(fakes::FileContent(path)), c.density);
         else
             EXPECT_FALSE(std::filesystem::exists(path));
     }
@@ -380,13 +375,13 @@ TEST_F(JpegWriter, EveryFailureAnswersFalseAndLeavesTheFolderAsItWas) {
         SCOPED_TRACE(c.name);
         std::ofstream(existing) << "old";
         EXPECT_FALSE(c.save());
-        EXPECT_EQ(Slurp(existing), "old");
+        EXPECT_EQ(fakes::FileContent(existing), "old");
         EXPECT_EQ(folder_.Names(), (std::set<std::string>{"old.jpg", "folder.jpg"}));
         EXPECT_EQ(gdiplus::GpImageProbe::LiveImageCount(), imagesBefore);
     }
     // And with nothing in the way the same writer saves.
     EXPECT_TRUE(writer.JpegSaveFromPicture(frame.picture, 100, existing));
-    EXPECT_EQ(Slurp(existing).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(fakes::FileContent(existing).substr(0, 2), "\xFF\xD8");
 }
 
 // Each false is logged once by the writer, with its cause; the encoder adds what only it knows.
@@ -472,7 +467,7 @@ TEST(SharedJpegWriter, Saves) {
     Frame frame = MakeFrame(8, 8);
     fakes::TempFolder folder;
     ASSERT_TRUE(GPP2J::SharedWriter().JpegSaveFromPicture(frame.picture, 70, folder.File("a.jpg")));
-    EXPECT_EQ(Slurp(folder.File("a.jpg")).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(fakes::FileContent(folder.File("a.jpg")).substr(0, 2), "\xFF\xD8");
 }
 
 }  // namespace

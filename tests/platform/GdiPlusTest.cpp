@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <sstream>
 
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "tests/doubles/TempFolder.h"
@@ -25,13 +24,6 @@ namespace {
 using namespace gdiplus;
 using testdib::Header;
 using testdib::MakeDib;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // The picture djpeg decodes from a JPEG file, as packed RGB rows.
 struct Decoded {
@@ -358,7 +350,8 @@ TEST_F(GdiPlusStarted, WithoutParametersTheQualityIs75) {
                            folder_.File("same.ppm") + "'")
                               .c_str()),
               0);
-    EXPECT_EQ(Slurp(folder_.File("default.jpg")), Slurp(folder_.File("reference.jpg")));
+    EXPECT_EQ(fakes::FileContent(folder_.File("default.jpg")),
+              fakes::FileContent(folder_.File("reference.jpg")));
     gdi::DeleteObject(dib);
 }
 
@@ -451,7 +444,7 @@ TEST_F(GdiPlusStarted, ASaveReplacesWhatIsThereOnlyByWayOfACompleteFile) {
     std::ofstream(kept) << "old";
     fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_EQ(Save(dib, kept, nullptr), Ok);
-    EXPECT_EQ(Slurp(kept).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(fakes::FileContent(kept).substr(0, 2), "\xFF\xD8");
     EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
@@ -461,14 +454,14 @@ TEST_F(GdiPlusStarted, ASaveReplacesWhatIsThereOnlyByWayOfACompleteFile) {
     fs::create_symlink(target, link);
     ASSERT_EQ(Save(dib, link, nullptr), Ok);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Slurp(target).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(fakes::FileContent(target).substr(0, 2), "\xFF\xD8");
 
     // A file the user made read-only is refused and left as it is.
     const std::string readOnly = folder_.File("read-only.jpg");
     std::ofstream(readOnly) << "old";
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
     EXPECT_EQ(Save(dib, readOnly, nullptr), AccessDenied);
-    EXPECT_EQ(Slurp(readOnly), "old");
+    EXPECT_EQ(fakes::FileContent(readOnly), "old");
 
     // A folder in the file's place is refused and left as it is.
     fs::create_directory(folder_.File("folder.jpg"));

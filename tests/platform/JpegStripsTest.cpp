@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,13 +21,6 @@ namespace {
 
 using gdiplus::JpegJob;
 using gdiplus::JpegStrips;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // A picture with detail everywhere (gradients and a fine check), so every strip's coded data
 // and every DC prediction matters. Rows of B, G, R, X.
@@ -73,7 +65,7 @@ std::string Encode(Picture& picture, const JpegJob& settings, const std::string&
     const bool encoded = gdiplus::EncodeJpeg(job, file, error);
     std::fclose(file);
     EXPECT_TRUE(encoded) << error;
-    return Slurp(path);
+    return fakes::FileContent(path);
 }
 
 std::string Cjpeg(const Picture& picture, const std::string& options,
@@ -83,7 +75,7 @@ std::string Cjpeg(const Picture& picture, const std::string& options,
     const std::string command =
         "cjpeg " + options + " -outfile '" + out + "' '" + folder.File("picture.ppm") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return Slurp(out);
+    return fakes::FileContent(out);
 }
 
 int Count(const std::string& bytes, const std::string& what) {

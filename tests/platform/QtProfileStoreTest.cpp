@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/qt/QtProfileStore.h"
 #include "tests/doubles/TempFolder.h"
@@ -23,11 +22,6 @@ VideoFormat Format(const char* text) {
     return *VideoFormat::Parse(text);
 }
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void Spit(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -39,7 +33,7 @@ TEST(QtProfileStore, KeepsTheFileLayoutUsersFilesHave) {
     ASSERT_TRUE(store.WriteControls("Test Pattern Camera", {{"brightness", 600}, {"hue", -5}}));
     ASSERT_TRUE(store.WriteFormat("Test Pattern Camera", Format("320x240@30/1:YUY2")));
     ASSERT_TRUE(store.WriteFormat("Cam/1", Format("1280x720@30/1:MJPEG")));
-    EXPECT_EQ(Slurp(path),
+    EXPECT_EQ(fakes::FileContent(path),
               "[Cam%252F1]\nformat=1280x720@30/1:MJPEG\n\n"
               "[Test%20Pattern%20Camera]\ncontrols\\brightness=600\ncontrols\\hue=-5\n"
               "format=320x240@30/1:YUY2\n");
