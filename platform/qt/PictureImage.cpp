@@ -36,19 +36,22 @@ QImage ImageFromBitmap(const gdi::DibSectionInfo& dib) {
 
 // Whether a width x height image can be halved with an exact 2 x 2 box and still be at least
 // the target's size.
-bool CanHalve(int width, int height, QSize target) {
-    return width % 2 == 0 && height % 2 == 0 && width / 2 >= target.width() &&
-           height / 2 >= target.height();
+// Whether the bitmap can be reduced by `factor` (2 or 4) in each direction with a box that
+// covers whole pixels and still be at least the target's size.
+bool CanReduce(int width, int height, int factor, QSize target) {
+    return width % factor == 0 && height % factor == 0 && width / factor >= target.width() &&
+           height / factor >= target.height();
 }
 
-// 32-bit rows halved in both directions by libyuv, each result pixel the rounded mean of four.
-QImage Halved(const std::uint8_t* rows, int stride, int width, int height) {
-    QImage half(width / 2, height / 2, QImage::Format_RGB32);
-    if (half.isNull() ||
-        libyuv::ARGBScale(rows, stride, width, height, half.bits(), int(half.bytesPerLine()),
-                          half.width(), half.height(), libyuv::kFilterBox) != 0)
+// Each pixel the rounded mean of a `factor` x `factor` box: libyuv's exact box for a factor of 2,
+// and for 4 the same applied twice in one pass over the rows.
+QImage Reduced(const std::uint8_t* rows, int stride, int width, int height, int factor) {
+    QImage reduced(width / factor, height / factor, QImage::Format_RGB32);
+    if (reduced.isNull() ||
+        libyuv::ARGBScale(rows, stride, width, height, reduced.bits(), int(reduced.bytesPerLine()),
+                          reduced.width(), reduced.height(), libyuv::kFilterBox) != 0)
         return {};
-    return half;
+    return reduced;
 }
 
 }  // namespace
@@ -71,18 +74,20 @@ QImage ScaledImageFromBitmap(const gdi::DibSectionInfo& dib, QSize size) {
         return full.isNull() ? full
                              : full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    // A frame many times the target's size is first halved with libyuv's exact 2 x 2 box while
-    // it stays at least that size, a tenth of what Qt's smooth scaling costs for the same rows;
-    // Qt's smooth scaling does the rest. A snapshot's pane picture is made while its JPEG is
-    // encoded on the other cores. A bottom-up bitmap is read from its last row up.
+    // A frame many times the target's size is first reduced with libyuv's exact 4 x 4 or 2 x 2
+    // box while it stays at least that size (a factor of 4 in one pass over the rows), a tenth
+    // of what Qt's smooth scaling costs for the same rows; Qt's smooth scaling does the rest. A
+    // bottom-up bitmap is read from its last row up.
     const int width = dib.header.biWidth, height = std::abs(dib.header.biHeight);
-    if (CanHalve(width, height, size)) {
+    const int first = CanReduce(width, height, 4, size) ? 4 : 2;
+    if (CanReduce(width, height, first, size)) {
         const bool bottomUp = dib.header.biHeight > 0;
         const std::uint8_t* top =
             dib.bits + (bottomUp ? std::ptrdiff_t(height - 1) * dib.stride : 0);
-        QImage half = Halved(top, bottomUp ? -dib.stride : dib.stride, width, height);
-        while (!half.isNull() && CanHalve(half.width(), half.height(), size))
-            half = Halved(half.constBits(), int(half.bytesPerLine()), half.width(), half.height());
+        QImage half = Reduced(top, bottomUp ? -dib.stride : dib.stride, width, height, first);
+        while (!half.isNull() && CanReduce(half.width(), half.height(), 2, size))
+            half =
+                Reduced(half.constBits(), int(half.bytesPerLine()), half.width(), half.height(), 2);
         if (!half.isNull())
             return half.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_RGB32);
