@@ -44,13 +44,17 @@ public:
     }
 
     void Wait() override {
-        if (Take()) {
+        if (Take())
             Run();
-        } else {
-            std::unique_lock lock(mutex_);
-            finished_.wait(lock, [this] { return done_; });
-        }
+        else
+            AwaitRun();
         if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+
+    // Returns once the thread that took the work has run it.
+    void AwaitRun() {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [this] { return done_; });
     }
 
 private:
@@ -158,12 +162,21 @@ unsigned SharedWorkParticipants() {
 void RunInParts(unsigned count, const std::function<void(unsigned part)>& work) {
     if (count == 0) return;
     std::vector<std::shared_ptr<Task>> queued;
-    unsigned inline_from = 1;
+    // Should `work` throw here after all, no part is left to a worker that may outlive it.
+    struct SettleOnUnwind {
+        std::vector<std::shared_ptr<Task>>& tasks;
+        ~SettleOnUnwind() {
+            if (std::uncaught_exceptions() == 0) return;
+            for (const std::shared_ptr<Task>& task : tasks)
+                if (!task->Take()) task->AwaitRun();
+        }
+    } settle{queued};
+    unsigned firstUnqueued = 1;
     if (count > 1 && Shared().Count() > 0) {
         try {
             queued.reserve(count - 1);
-            for (; inline_from < count; ++inline_from) {
-                auto task = std::make_shared<Task>([&work, part = inline_from] { work(part); });
+            for (; firstUnqueued < count; ++firstUnqueued) {
+                auto task = std::make_shared<Task>([&work, part = firstUnqueued] { work(part); });
                 if (!Shared().Queue(task)) break;
                 queued.push_back(std::move(task));
             }
@@ -172,10 +185,13 @@ void RunInParts(unsigned count, const std::function<void(unsigned part)>& work) 
         }
     }
     work(0);
-    for (unsigned part = inline_from; part < count; ++part) work(part);
+    for (unsigned part = firstUnqueued; part < count; ++part) work(part);
     // Parts no worker has taken yet are run here before waiting for any a worker is running.
     for (const std::shared_ptr<Task>& task : queued)
         if (task->Take()) task->Run();
+    // Every part is taken: a worker that finishes its part may start on background work now,
+    // while this thread waits.
+    if (!queued.empty()) LetBackgroundWorkRun();
     for (const std::shared_ptr<Task>& task : queued) task->Wait();
 }
 
@@ -185,7 +201,7 @@ namespace {
 // refer to what goes away after it.
 class Handle final : public QueuedWork {
 public:
-    Handle(std::shared_ptr<Task> task, bool held) : task_(std::move(task)), held_(held) {}
+    explicit Handle(std::shared_ptr<Task> task) : task_(std::move(task)) {}
     ~Handle() override {
         if (!waited_) {
             try {
@@ -196,29 +212,21 @@ public:
     }
     void Wait() override {
         waited_ = true;
-        if (held_) Shared().Forget(task_);
+        Shared().Forget(task_);
         task_->Wait();
     }
 
 private:
     std::shared_ptr<Task> task_;
-    bool held_;
     bool waited_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<QueuedWork> RunSoon(std::function<void()> work) {
-    auto task = std::make_shared<Task>(std::move(work));
-    // Without a worker, or without memory to queue it, the work runs when it is waited for.
-    if (Shared().Count() > 0) Shared().Queue(task);
-    return std::make_unique<Handle>(std::move(task), false);
-}
-
 std::unique_ptr<QueuedWork> RunInBackground(std::function<void()> work) {
     auto task = std::make_shared<Task>(std::move(work));
     if (Shared().Count() > 0) Shared().Hold(task);
-    return std::make_unique<Handle>(std::move(task), true);
+    return std::make_unique<Handle>(std::move(task));
 }
 
 void LetBackgroundWorkRun() {

@@ -31,13 +31,11 @@ public:
     virtual void Wait() = 0;
 };
 
-// Queues `work` for the workers. The answer waits for the work when it is let go, so it must be
-// let go before anything `work` refers to goes away.
-std::unique_ptr<QueuedWork> RunSoon(std::function<void()> work);
-
 // Keeps `work` aside for a moment when the cores would otherwise be idle: the workers take it
-// once a thread about to wait (for the disk, say) calls LetBackgroundWorkRun; until then it runs
-// only when it is waited for, on the waiting thread. The answer is let go as RunSoon's is.
+// once a thread about to wait calls LetBackgroundWorkRun (a file's flush to disk does, and so
+// does RunInParts once every part is taken); until then it runs only when it is waited for, on
+// the waiting thread. Letting go of the answer waits for the work
+// too, so it must be let go before anything `work` refers to goes away.
 std::unique_ptr<QueuedWork> RunInBackground(std::function<void()> work);
 
 // Called by a thread about to block on something other than the cores: the background work kept

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The shared workers: every part of a job runs once, parts go to other threads, background work
-// waits aside until it is let go, and a failure in queued work reaches the thread that waits.
+// waits aside until it is let go, and a failure in it reaches the thread that waits.
 
 #include <gtest/gtest.h>
 
@@ -87,15 +87,36 @@ TEST(SharedWorkers, PartsRunSideBySideOnTheWorkers) {
     EXPECT_NE(secondThread, std::this_thread::get_id());
 }
 
-TEST(SharedWorkers, QueuedWorkIsDoneByWaitAndItsFailureThrownThere) {
-    int answer = 0;
-    std::unique_ptr<toolkit::QueuedWork> work = toolkit::RunSoon([&] { answer = 42; });
-    work->Wait();
-    EXPECT_EQ(answer, 42);
+TEST(SharedWorkers, BackgroundWorkIsDoneByWaitAndItsFailureThrownThere) {
+    for (bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go" : "kept aside");
+        int answer = 0;
+        std::unique_ptr<toolkit::QueuedWork> work = toolkit::RunInBackground([&] { answer = 42; });
+        std::unique_ptr<toolkit::QueuedWork> failing =
+            toolkit::RunInBackground([] { throw std::runtime_error("no picture"); });
+        if (letGo) toolkit::LetBackgroundWorkRun();
+        work->Wait();
+        EXPECT_EQ(answer, 42);
+        EXPECT_THROW(failing->Wait(), std::runtime_error);
+    }
+}
 
-    std::unique_ptr<toolkit::QueuedWork> failing =
-        toolkit::RunSoon([] { throw std::runtime_error("no picture"); });
-    EXPECT_THROW(failing->Wait(), std::runtime_error);
+// Waiting for parts that workers run lets background work go: a worker may start on it as soon
+// as its part is done.
+TEST(SharedWorkers, AJobWhosePartsAreAllTakenLetsBackgroundWorkGo) {
+    SkipWithoutWorkers();
+    Signal started;
+    std::unique_ptr<toolkit::QueuedWork> background =
+        toolkit::RunInBackground([&] { started.Raise(); });
+    Signal secondStarted;
+    toolkit::RunInParts(2, [&](unsigned part) {
+        if (part == 0)
+            secondStarted.WaitRaised();
+        else
+            secondStarted.Raise();
+    });
+    EXPECT_TRUE(started.WaitRaised());
+    background->Wait();
 }
 
 TEST(SharedWorkers, BackgroundWorkWaitsAsideUntilLetGo) {
