@@ -5,17 +5,17 @@
 // The whole Snap+Save work after the save dialog has closed, for a 1920x1080 frame: pause and
 // take the frame, run the camera again, make the picture, encode and write its JPEG at quality 70
 // (flushed to disk before it replaces its name) and draw the picture stretched over a snapshot
-// pane, which is scaled while the file is flushed. Two cameras: the test camera sending raw YUY2 frames, against a plain libjpeg-turbo
-// encode of one such frame into the same folder; and an MJPEG USB camera (a fake one served to
-// GStreamer's real v4l2src, see tests/fakecam), whose frame is decoded at full size for the
-// snapshot, against a plain libjpeg-turbo decode of one of its frames plus a plain encode. Each
-// is measured twice: on its own, and in pairs with its reference taken in turn, whose median
-// ratios are the figures to quote on a shared machine.
-// Also Snap alone on the running test camera, whose picture has settled: the preview control's
-// Snap (which first asks the graph whether the picture has settled) against the same steps
-// without that question, as Snap took them before it waited for a settled picture; their ratio
-// is what the settled shutter costs a settled camera. Last, in pairs only, a raw USB camera
-// (1920 x 1080 YUYV at 5 fps) against a plain encode of one of its frames.
+// pane, which is scaled while the file is flushed. Two cameras: the test camera sending raw YUY2
+// frames, against a plain libjpeg-turbo encode of one such frame into the same folder; and an MJPEG
+// USB camera (a fake one served to GStreamer's real v4l2src, see tests/fakecam), whose frame is
+// decoded at full size for the snapshot, against a plain libjpeg-turbo decode of one of its frames
+// plus a plain encode. Each is measured twice: on its own, and in pairs with its reference taken in
+// turn, whose median ratios are the figures to quote on a shared machine. Also Snap alone on the
+// running test camera, whose picture has settled: the preview control's Snap (which first asks the
+// graph whether the picture has settled) against the same steps without that question, as Snap took
+// them before it waited for a settled picture; their ratio is what the settled shutter costs a
+// settled camera. Last, in pairs only, a raw USB camera (1920 x 1080 YUYV at 5 fps) against a plain
+// encode of one of its frames.
 #include <benchmark/benchmark.h>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -103,10 +103,17 @@ Camera& Shared(const char* name) {
     return *running;
 }
 
-// Snap, then draw the snapshot over `pane` while its JPEG is encoded and written to `path`, as
-// the main window does. An empty answer when a step failed, else the snapshot.
-std::shared_ptr<ole::IPictureDisp> SnapAndSave(Camera& camera, SnapshotPane& pane,
-                                               const std::string& path) {
+// A new file for each snapshot, as the save dialog offers the next free name: the snapshots
+// stay until the benchmark's folder is removed, as a user's do.
+std::string NextSnapshotPath(const Camera& camera) {
+    static int taken = 0;
+    return (camera.folder / ("snap-" + std::to_string(++taken) + ".jpg")).string();
+}
+
+// Snap, then draw the snapshot over `pane` while its JPEG is encoded and written to a new file,
+// as the main window does. An empty answer when a step failed, else the snapshot.
+std::shared_ptr<ole::IPictureDisp> SnapAndSave(Camera& camera, SnapshotPane& pane) {
+    const std::string path = NextSnapshotPath(camera);
     auto picture = camera.preview.Snap();
     if (!picture) return nullptr;
     bool written = false;
@@ -117,11 +124,10 @@ std::shared_ptr<ole::IPictureDisp> SnapAndSave(Camera& camera, SnapshotPane& pan
 
 void SnapDrawEncodeWrite(benchmark::State& state, const char* name) {
     Camera& camera = Shared(name);
-    const std::string path = (camera.folder / "snap.jpg").string();
     SnapshotPane pane;  // the main window's snapshot pane, at its size at 96 DPI
     pane.resize(322, 264);
     for (auto _ : state) {
-        if (!SnapAndSave(camera, pane, path)) {
+        if (!SnapAndSave(camera, pane)) {
             state.SkipWithError("no picture, or not written");
             break;
         }
@@ -129,6 +135,15 @@ void SnapDrawEncodeWrite(benchmark::State& state, const char* name) {
         QApplication::processEvents(QEventLoop::AllEvents, 40);  // the camera runs between snaps
         state.ResumeTiming();
     }
+}
+
+// The plain encodes write a new file rather than truncate the last one: ext4 starts writing a
+// truncated file back to disk at once, a cost that the program, which writes each snapshot to a
+// new name, never meets.
+void RemoveUntimed(benchmark::State& state, const std::string& path) {
+    state.PauseTiming();
+    std::filesystem::remove(path);
+    state.ResumeTiming();
 }
 
 void PlainLibjpeg(benchmark::State& state) {
@@ -142,7 +157,10 @@ void PlainLibjpeg(benchmark::State& state) {
     const std::string path = (camera.folder / "plain.jpg").string();
     std::vector<JSAMPROW> rows(kHeight);
     for (int y = 0; y < kHeight; ++y) rows[y] = frame.scanLine(y);
-    for (auto _ : state) EncodePlainJpeg(path, rows, kWidth, 70);
+    for (auto _ : state) {
+        RemoveUntimed(state, path);
+        EncodePlainJpeg(path, rows, kWidth, 70);
+    }
 }
 
 // One JPEG frame as the second fake camera sends it.
@@ -181,6 +199,7 @@ void PlainLibjpegDecodeAndEncode(benchmark::State& state) {
     for (int y = 0; y < kHeight; ++y) rows[y] = frame.scanLine(y);
     const std::string path = (camera.folder / "plain.jpg").string();
     for (auto _ : state) {
+        RemoveUntimed(state, path);
         DecodePlainJpeg(jpeg, rows);
         EncodePlainJpeg(path, rows, kWidth, 70);
     }
@@ -214,20 +233,17 @@ void SnapSaveBesideReference(
     benchmark::State& state, const char* name, const char* label,
     const std::function<void(Camera&, const std::shared_ptr<ole::IPictureDisp>&)>& reference) {
     Camera& camera = Shared(name);
-    const std::string path = (camera.folder / "snap.jpg").string();
     SnapshotPane pane;
     pane.resize(322, 264);
     PairedRatios& ratios = paired[label];
     for (auto _ : state) {
         std::shared_ptr<ole::IPictureDisp> picture;
-        const Spent snap = Measure([&] { picture = SnapAndSave(camera, pane, path); });
+        const Spent snap = Measure([&] { picture = SnapAndSave(camera, pane); });
         if (!picture) {
             state.SkipWithError("no picture, or not written");
             break;
         }
-        // The reference writes a new file rather than truncating the last one: ext4 starts
-        // writing a truncated file back to disk at once, which would slow the next snapshot's
-        // flush to disk, a cost the program never meets.
+        // A new file for the reference too (see RemoveUntimed).
         std::filesystem::remove(camera.folder / "plain.jpg");
         const Spent plain = Measure([&] { reference(camera, picture); });
         ratios.wall.push_back(snap.wall / plain.wall);
