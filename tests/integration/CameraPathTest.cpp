@@ -31,6 +31,7 @@
 #include "platform/gst/graph/GraphObjects.h"
 #include "platform/gst/graph/GstFilgraph.h"
 #include "platform/toolkit/PropertyBag.h"
+#include "platform/toolkit/SharedWorkers.h"
 #include "preview/DSPreview.h"
 #include "tests/doubles/TempFolder.h"
 #include "tests/fakecam/FakeCameras.h"
@@ -141,9 +142,18 @@ TEST_P(CameraPictures, StartShowMovingPictureSnapAndSave) {
             GstVideoFrame frame;
             ASSERT_TRUE(gst_video_frame_map(&frame, &info, gst_sample_get_buffer(held.sample.get()),
                                             GST_MAP_READ));
-            std::vector<std::uint8_t> pixels(std::size_t(c.width) * c.height * 4);
+            const std::ptrdiff_t rowBytes = std::ptrdiff_t(c.width) * 4;
+            std::vector<std::uint8_t> pixels(std::size_t(rowBytes) * c.height);
             EXPECT_TRUE(gstplatform::ConvertWithLibyuv(
-                frame, {pixels.data(), std::ptrdiff_t(c.width) * 4, {c.width, c.height}}));
+                frame, {pixels.data(), rowBytes, {c.width, c.height}}));
+            // A snapshot converts the camera's frame in bands on the shared workers: the same
+            // bytes as one conversion.
+            const int bands = gstplatform::SnapshotBands({c.width, c.height});
+            EXPECT_EQ(bands, int(toolkit::SharedWorkParticipants()));
+            std::vector<std::uint8_t> inBands(pixels.size());
+            EXPECT_TRUE(gstplatform::ConvertWithLibyuvInBands(
+                frame, {inBands.data(), rowBytes, {c.width, c.height}}, bands));
+            EXPECT_TRUE(inBands == pixels) << "in " << bands << " bands";
             gst_video_frame_unmap(&frame);
         }
     }
