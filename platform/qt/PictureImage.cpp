@@ -84,12 +84,12 @@ QImage ScaledImageFromBitmap(const gdi::DibSectionInfo& dib, QSize size) {
         const bool bottomUp = dib.header.biHeight > 0;
         const std::uint8_t* top =
             dib.bits + (bottomUp ? std::ptrdiff_t(height - 1) * dib.stride : 0);
-        QImage half = Reduced(top, bottomUp ? -dib.stride : dib.stride, width, height, first);
-        while (!half.isNull() && CanReduce(half.width(), half.height(), 2, size))
-            half =
-                Reduced(half.constBits(), int(half.bytesPerLine()), half.width(), half.height(), 2);
-        if (!half.isNull())
-            return half.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        QImage reduced = Reduced(top, bottomUp ? -dib.stride : dib.stride, width, height, first);
+        while (!reduced.isNull() && CanReduce(reduced.width(), reduced.height(), 2, size))
+            reduced = Reduced(reduced.constBits(), int(reduced.bytesPerLine()), reduced.width(),
+                              reduced.height(), 2);
+        if (!reduced.isNull())
+            return reduced.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_RGB32);
     }
     // A view of the bitmap's rows in memory order: upside down for a bottom-up bitmap, which

@@ -23,7 +23,8 @@ namespace {
 // More threads than this gain the snapshot's work nothing: its parts are few.
 constexpr unsigned kMostWorkers = 7;
 
-class Task final : public QueuedWork {
+// One piece of work, run once by whichever thread takes it first.
+class Task {
 public:
     explicit Task(std::function<void()> work) : work_(std::move(work)) {}
 
@@ -43,7 +44,8 @@ public:
         finished_.notify_all();
     }
 
-    void Wait() override {
+    // Runs the work here unless another thread took it, then throws what the work threw.
+    void Wait() {
         if (Take())
             Run();
         else

@@ -9,8 +9,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <semaphore>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -22,24 +21,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // A flag one thread raises and another waits for, at most a few seconds.
-class Signal {
-public:
-    void Raise() {
-        {
-            std::lock_guard lock(mutex_);
-            raised_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool WaitRaised() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [this] { return raised_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool raised_ = false;
+struct Signal {
+    std::binary_semaphore raised{0};
+    void Raise() { raised.release(); }
+    bool WaitRaised() { return raised.try_acquire_for(10s); }
 };
 
 void SkipWithoutWorkers() {
