@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "camera/CameraHolders.h"
-#include "preview/DSPreview.h"
+#include "session/CameraSession.h"
 
 namespace app::messages {
 
@@ -85,7 +85,8 @@ std::string CauseInPlainWords(const QuartzTypeLib::GraphFailure& failure) {
 // failed while running); the builder's codes speak for themselves.
 std::string WithCause(std::string text, std::int32_t code,
                       const QuartzTypeLib::GraphFailure& failure) {
-    if (code != DSPreview::kStartFailed && code != DSPreview::kGraphFailed) return text;
+    if (code != session::CameraSession::kStartFailed &&
+        code != session::CameraSession::kGraphFailed) return text;
     const std::string cause = CauseInPlainWords(failure);
     return cause.empty() ? text : text + kBreak + cause;
 }

@@ -11,14 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "app/SnapshotQuality.h"
 #include "platform/ole/Ole.h"
 
 class QMimeData;
 
 namespace app {
-
-// The JPEG quality of every snapshot file the program writes (Snap+Save, Save As..., a drag).
-constexpr std::int32_t kSnapshotJpegQuality = 70;
 
 // The picture at its full size, a copy; a null image when it holds no drawable bitmap.
 QImage SnapshotImage(const ole::IPictureDisp& picture);

@@ -8,6 +8,7 @@
 #include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QMetaObject>
 
 namespace app {
 namespace {
@@ -53,13 +54,24 @@ void WindowBusService::Activate() {
 }
 
 QString WindowBusService::Snap(const QString& file) {
-    const BusSnapshot snapshot =
-        handlers_.snap ? handlers_.snap(file) : BusSnapshot{false, QStringLiteral("No window.")};
-    if (!snapshot.written && calledFromDBus()) {
-        sendErrorReply(QLatin1String(kSnapFailedError), snapshot.pathOrReason);
-        return {};
-    }
-    return snapshot.pathOrReason;
+    const auto take = [handler = handlers_.snap, file] {
+        return handler ? handler(file) : BusSnapshot{false, QStringLiteral("No window.")};
+    };
+    if (!calledFromDBus()) return take().pathOrReason;
+    // The answer is sent when the snapshot is written: the bus's call returns now, and the
+    // snapshot is taken from the window's own event loop, as a click on Snap+Save would be,
+    // not from inside the bus's dispatch.
+    setDelayedReply(true);
+    QMetaObject::invokeMethod(
+        this,
+        [take, request = message(), bus = connection()] {
+            const BusSnapshot snapshot = take();
+            bus.send(snapshot.written ? request.createReply(snapshot.pathOrReason)
+                                      : request.createErrorReply(QLatin1String(kSnapFailedError),
+                                                                 snapshot.pathOrReason));
+        },
+        Qt::QueuedConnection);
+    return {};
 }
 
 WindowBusClient::WindowBusClient(QDBusConnection bus) : bus_(std::move(bus)) {}

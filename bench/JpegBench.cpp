@@ -17,7 +17,7 @@
 
 #include "bench/PlainJpeg.h"
 #include "export/GPP2J.h"
-#include "preview/DSDib2Pic.h"
+#include "session/DSDib2Pic.h"
 
 namespace {
 

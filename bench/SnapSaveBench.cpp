@@ -47,7 +47,7 @@
 #include "platform/qt/PictureImage.h"
 #include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
-#include "preview/DSDib2Pic.h"
+#include "session/DSDib2Pic.h"
 #include "preview/DSPreview.h"
 #include "tests/fakecam/FakeCameras.h"
 

@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The preview control: shows the live picture of one camera. StartCamera builds the capture graph
-// for a camera name, embeds the renderer's video window in this widget, sizes both to the
-// camera's aspect ratio and runs the graph; StopCamera discards it. At most one graph exists at a
+// The preview control: shows the live picture of one camera. It is the pane over a camera
+// session (session::CameraSession), which builds, runs, watches and snaps the graph: StartCamera
+// starts the session, embeds the renderer's video window in this widget and sizes both to the
+// camera's aspect ratio; StopCamera stops it. At most one graph exists at a
 // time. Events are raised synchronously on the GUI thread; sizes are kept in twips (the
 // container's units) and the widget is placed in pixels through the toolkit's scale. A window
 // toolkit must be installed before the control is created.
@@ -19,12 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "camera/FailureCauses.h"
-#include "camera/SettledPicture.h"
 #include "platform/ole/Ole.h"
 #include "platform/quartz/QuartzTypeLib.h"
 #include "platform/toolkit/PropertyBag.h"
-#include "preview/NoPictureWatchdog.h"
+#include "session/CameraSession.h"
 
 class QFrame;
 // Tests' own access to the control's limits; defined in tests only.
@@ -35,13 +34,13 @@ class DSPreview : public QWidget {
 
 public:
     // Error codes held in `Error`.
-    static constexpr std::int16_t kNoGraph = 200;
-    static constexpr std::int16_t kPauseFailed = 300;
-    static constexpr std::int16_t kResumeFailed = 400;
-    static constexpr std::int16_t kGraphExists = 500;
-    static constexpr std::int16_t kNoPicture = 600;
-    static constexpr std::int16_t kStartFailed = 700;
-    static constexpr std::int16_t kGraphFailed = 800;
+    static constexpr std::int16_t kNoGraph = session::CameraSession::kNoGraph;
+    static constexpr std::int16_t kPauseFailed = session::CameraSession::kPauseFailed;
+    static constexpr std::int16_t kResumeFailed = session::CameraSession::kResumeFailed;
+    static constexpr std::int16_t kGraphExists = session::CameraSession::kGraphExists;
+    static constexpr std::int16_t kNoPicture = session::CameraSession::kNoPicture;
+    static constexpr std::int16_t kStartFailed = session::CameraSession::kStartFailed;
+    static constexpr std::int16_t kGraphFailed = session::CameraSession::kGraphFailed;
 
     // OLE colours: the system colour for button faces, and for window frames.
     static constexpr std::uint32_t kButtonFaceColor = 0x8000000F;
@@ -51,19 +50,14 @@ public:
     static constexpr int kDefaultWidthTwips = 4800;
     static constexpr int kDefaultHeightTwips = 3600;
 
-    // How long a wait for a graph state may last before it counts as failed.
-    static constexpr std::chrono::milliseconds kStateWaitLimit{10000};
-    // How long StartCamera waits, from the graph's run, for the camera's first frame or its
-    // failure. A camera that is slower counts as started; the graph reports it later if it never
-    // sends a picture. A camera whose start cannot complete (a PipeWire stream that nothing
-    // links) fails within it.
-    static constexpr std::chrono::milliseconds kStartWaitLimit = camera::kStartWait;
-    // How long a running graph may go without a frame before it counts as failed (GraphError
-    // with the cause NoPicture).
-    static constexpr std::chrono::milliseconds kNoPictureLimit{10000};
-    // How long Snap waits for the picture to settle after a start or a control change; then it
-    // takes the newest frame as it is, as the graph's settle watch gives up then too.
-    static constexpr std::chrono::milliseconds kSettleWaitLimit = camera::SettleRule{}.limit;
+    // The session's waits (session::SessionLimits): for a graph state, for the first frame
+    // from the run, without a frame before the graph counts as failed (GraphError with the cause
+    // NoPicture), and for a settled picture before Snap takes the newest frame as it is.
+    static constexpr std::chrono::milliseconds kStateWaitLimit = session::SessionLimits{}.stateWait;
+    static constexpr std::chrono::milliseconds kStartWaitLimit = session::SessionLimits{}.startWait;
+    static constexpr std::chrono::milliseconds kNoPictureLimit = session::SessionLimits{}.noPicture;
+    static constexpr std::chrono::milliseconds kSettleWaitLimit =
+        session::SessionLimits{}.settleWait;
 
     explicit DSPreview(QWidget* parent = nullptr);
     ~DSPreview() override;  // calls StopCamera
@@ -101,10 +95,13 @@ public:
     void StopCamera();
 
     // Why the last start failed with kStartFailed, or the graph failed with kGraphFailed.
-    const QuartzTypeLib::GraphFailure& Failure() const { return failure_; }
+    const QuartzTypeLib::GraphFailure& Failure() const { return session_.Failure(); }
 
     // True while a graph exists (MediaControl is set).
-    bool HasGraph() const { return MediaControl != nullptr; }
+    bool HasGraph() const { return session_.Running(); }
+
+    // The camera session the pane shows.
+    session::CameraSession& Session() { return session_; }
 
     // Lifecycle of the control on its form: a new instance placed on a form, reading and
     // writing the form's saved properties.
@@ -137,37 +134,24 @@ protected:
 private:
     friend class DSPreviewTesting;
 
-    std::int16_t BuildGraph(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
-                            const std::string& filterDescription,
-                            const std::string& connectionDescription);
     void SetAspectRatio(double ratio);
-
-    // Polls GetState(pollMs) until the graph reports `state`. False when the graph reports
-    // E_FAIL or the state is not reached within the wait limit; other failures are thrown.
-    bool WaitForState(std::int32_t state, std::int32_t pollMs);
-    // After Run: waits for the first frame until `deadline`; throws ComError(E_FAIL) when the
-    // run failed.
-    void WaitForFirstPicture(const std::string& cameraName,
-                             std::chrono::steady_clock::time_point deadline);
-    // Before a snapshot: waits until the graph says its picture has settled, at most the settle
-    // wait limit.
+    // Embeds the session's video window in the control, sized to the camera's aspect ratio.
+    void EmbedVideoWindow();
+    // Gives the video window back before the session releases its graph.
+    void ReleaseVideoWindow();
+    // Before a snapshot: waits until the session says its picture has settled, at most the
+    // settle wait limit, with the event loop running for everything but user input.
     void WaitForSettledPicture();
-    void WatchGraphErrors();
     void OnGraphFailure(const QuartzTypeLib::GraphFailure& failure);
     // Keeps the video's last picture on the control once the video window is gone.
     void FreezeLastPicture();
-    void StopWatchingGraphErrors();
-    // Empties the four object fields and gives the control its idle look again.
-    void ReleaseGraph();
-    void AbandonStart(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
-                      const std::string& cameraName, const std::exception& failure);
+    // Gives the control its idle look again once the graph is gone.
+    void ShowIdle();
     void SetHeightTwips(float height);
     void ApplyGeometry();
     void ApplyBackColor();
 
-    std::shared_ptr<QuartzTypeLib::IMediaControl> MediaControl;
-    std::shared_ptr<QuartzTypeLib::IFilterInfo> CaptureFilter_;
-    std::shared_ptr<QuartzTypeLib::IBasicVideo2> BasicVideo;
+    session::CameraSession session_;
     std::shared_ptr<QuartzTypeLib::IVideoWindow> VideoWindow;
     float designHeight_ = kDefaultHeightTwips;
     double aspectRatio_ = 0;
@@ -176,15 +160,6 @@ private:
     float widthTwips_ = kDefaultWidthTwips;
     float heightTwips_ = kDefaultHeightTwips;
     QFrame* shpBorder = nullptr;
-    std::chrono::milliseconds stateWaitLimit_ = kStateWaitLimit;
-    std::chrono::milliseconds startWaitLimit_ = kStartWaitLimit;
-    std::chrono::milliseconds noPictureLimit_ = kNoPictureLimit;
-    std::chrono::milliseconds settleWaitLimit_ = kSettleWaitLimit;
-    std::shared_ptr<QuartzTypeLib::IGraphEvents> graphEvents_;
-    preview::NoPictureWatchdog noPictureWatchdog_;
-    QuartzTypeLib::GraphFailure failure_;
-    // The current graph's failure was reported: what follows is its echo.
-    bool graphFailureReported_ = false;
     QPixmap frozenPicture_;
     QRect frozenAt_;
 };

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "platform/toolkit/Logging.h"
+#include "platform/toolkit/PicturesFolder.h"
 
 namespace qtplatform {
 
@@ -68,10 +69,7 @@ double QtToolkit::TwipsPerPixelY() {
 }
 
 std::string QtToolkit::PicturesFolder() {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString folder =
-        !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
-    return QFile::encodeName(QDir::cleanPath(folder)).toStdString();
+    return toolkit::DesktopPicturesFolder();
 }
 
 void QtToolkit::EndProgram(int exitCode) {

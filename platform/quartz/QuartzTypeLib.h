@@ -156,6 +156,10 @@ public:
     // white balance stopped moving), or the graph gave up waiting for that. True when nothing is
     // settling. Asks without waiting.
     virtual bool PictureSettled() = 0;
+    // Waits at most `timeoutMs` until PictureSettled would answer true, woken by the run's
+    // frames (the verdict changes only with a frame, or when the settle watch's limit passes,
+    // which the next frame tells); true once it would. A failed run ends the wait with false.
+    virtual bool WaitForSettledPicture(std::int32_t timeoutMs) = 0;
 };
 
 // COM-style interface query: the same object seen through another of its interfaces.

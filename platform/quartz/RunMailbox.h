@@ -91,6 +91,16 @@ public:
         return hasPicture_;
     }
 
+    // Waits at most `timeout` until `holds()` is true, asking again at every frame and
+    // failure: true once it holds. `holds` runs under the mailbox's lock, so it must not call
+    // into the mailbox.
+    template <class Condition>
+    bool WaitForFrameWhere(Condition holds, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return failure_.has_value() || holds(); }) &&
+               !failure_.has_value();
+    }
+
     // How long the run has gone without a frame (counted from its start or its last resume).
     Clock::duration SinceProgress() const {
         std::lock_guard lock(mutex_);

@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 
-#include "app/CommandLine.h"
+#include "commands/CommandLine.h"
 
 namespace {
 

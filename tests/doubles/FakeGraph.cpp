@@ -181,6 +181,9 @@ public:
         if (settlePollsLeft_ > 0) --settlePollsLeft_;
         return false;
     }
+    // Each wait stands for the frames up to the next verdict: one more question, answered at
+    // once, so a test scripts how many waits a settle takes.
+    bool WaitForSettledPicture(std::int32_t) override { return PictureSettled(); }
 
     // As the renderer's streaming thread hands over a frame.
     void PutFrame() {

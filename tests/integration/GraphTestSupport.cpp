@@ -23,7 +23,7 @@
 #include "platform/qt/PropertyPageDialogs.h"
 #include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
-#include "preview/GraphBuilder.h"
+#include "session/GraphBuilder.h"
 #include "tests/fakecam/fakecam_pattern.h"
 
 namespace graphtest {
@@ -129,9 +129,9 @@ Chain BuildChain(const std::string& camera,
     auto recording = std::make_shared<RecordingGraph>(chain.graph);
     std::shared_ptr<IFilterInfo> captureFilter;
     std::int16_t result =
-        preview::BuildGraph(recording, camera + preview::kFilterChainAfterCamera,
-                            preview::kConnections, captureFilter, betweenConnects);
-    if (result != preview::kGraphComplete || recording->added.size() != 4)
+        session::BuildGraph(recording, camera + session::kFilterChainAfterCamera,
+                            session::kConnections, captureFilter, betweenConnects);
+    if (result != session::kGraphComplete || recording->added.size() != 4)
         throw std::runtime_error("the graph builder stopped at " + std::to_string(result));
     chain.camera = captureFilter;
     chain.decompressor = recording->added[1];

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/helper/Helper.h"
-#include "platform/qt/QtProfileStore.h"
+#include "platform/qtcore/QtProfileStore.h"
 #include "platform/quartz/QuartzTypeLib.h"
 
 typedef struct _GstSample GstSample;

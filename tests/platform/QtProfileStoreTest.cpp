@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/qt/QtProfileStore.h"
+#include "platform/qtcore/QtProfileStore.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace {

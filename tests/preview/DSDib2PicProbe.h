@@ -5,7 +5,7 @@
 #pragma once
 // What a test may see of the frame conversion's module state (DSDib2Pic::ModuleState).
 
-#include "preview/DSDib2Pic.h"
+#include "session/DSDib2Pic.h"
 
 namespace DSDib2Pic {
 

@@ -139,7 +139,7 @@ TEST_F(PreviewFixture, FailedRunRestoresIdleLookAndLogsOneLine) {
     EXPECT_EQ(preview->HeightTwips(), 3000.0f);
     EXPECT_TRUE(BorderShown());
     EXPECT_FALSE(script->errorHandlerSet);
-    EXPECT_EQ(logged.rfind("stillframe: preview: ", 0), 0u) << logged;
+    EXPECT_EQ(logged.rfind("stillframe: session: ", 0), 0u) << logged;
     EXPECT_NE(logged.find("USB Camera"), std::string::npos) << logged;
     EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
 

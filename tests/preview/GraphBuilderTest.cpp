@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "preview/GraphBuilder.h"
+#include "session/GraphBuilder.h"
 #include "tests/doubles/FakeGraph.h"
 
 namespace {
@@ -173,7 +173,7 @@ protected:
     std::int16_t Build(const std::string& cameraName, const std::vector<FilterSpec>& registry) {
         script->registry = registry;
         graph = QuartzTypeLib::CreateFilgraphManager();
-        return preview::BuildGraph(graph, cameraName + kChain, kConnections, captureFilter,
+        return session::BuildGraph(graph, cameraName + kChain, kConnections, captureFilter,
                                    [this](const std::shared_ptr<QuartzTypeLib::IPinInfo>& pin) {
                                        script->log.push_back("ShowPinProps " + pin->Name());
                                    });

@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <functional>
 
-#include "preview/NoPictureWatchdog.h"
+#include "session/NoPictureWatchdog.h"
 #include "tests/preview/PreviewFixture.h"
 
 namespace {
@@ -45,7 +45,7 @@ protected:
     std::shared_ptr<fakes::GraphScript> script = std::make_shared<fakes::GraphScript>();
     std::shared_ptr<QuartzTypeLib::IMediaControl> graph;
     std::vector<GraphFailure> reported;
-    preview::NoPictureWatchdog watchdog{
+    session::NoPictureWatchdog watchdog{
         [this](const GraphFailure& failure) { reported.push_back(failure); }};
 };
 

@@ -15,17 +15,17 @@
 class DSPreviewTesting {
 public:
     static void SetStateWaitLimit(DSPreview& preview, std::chrono::milliseconds limit) {
-        preview.stateWaitLimit_ = limit;
+        preview.session_.Limits().stateWait = limit;
     }
     static void SetStartWaitLimit(DSPreview& preview, std::chrono::milliseconds limit) {
-        preview.startWaitLimit_ = limit;
+        preview.session_.Limits().startWait = limit;
     }
     static void SetNoPictureLimit(DSPreview& preview, std::chrono::milliseconds limit) {
-        preview.noPictureLimit_ = limit;
+        preview.session_.Limits().noPicture = limit;
     }
     static void SetSettleWaitLimit(DSPreview& preview, std::chrono::milliseconds limit) {
-        preview.settleWaitLimit_ = limit;
+        preview.session_.Limits().settleWait = limit;
     }
     // True when the check reported the running graph's failure.
-    static bool CheckForPictures(DSPreview& preview) { return preview.noPictureWatchdog_.Check(); }
+    static bool CheckForPictures(DSPreview& preview) { return preview.session_.CheckForPictures(); }
 };

@@ -178,6 +178,13 @@ void GraphCore::SetErrorHandler(QuartzTypeLib::IGraphEvents::ErrorHandler handle
     mailbox_->SetErrorHandler(std::move(handler));
 }
 
+bool GraphCore::WaitForSettledPicture(std::int32_t timeoutMs) {
+    // The renderer hands the settle monitor each frame before the mailbox, so a frame's wake-up
+    // finds the verdict that frame gave.
+    return mailbox_->WaitForFrameWhere([this] { return settle_->Settled(); },
+                                       std::chrono::milliseconds(std::max(timeoutMs, 0)));
+}
+
 bool GraphCore::WaitForPicture(std::int32_t timeoutMs) {
     return mailbox_->WaitForPicture(std::chrono::milliseconds(std::max(timeoutMs, 0)));
 }

@@ -52,6 +52,7 @@ public:
     std::chrono::milliseconds SinceProgress();
     bool MeantToRun();
     bool PictureSettled() { return settle_->Settled(); }
+    bool WaitForSettledPicture(std::int32_t timeoutMs);
 
     // A new bin of the recipe in the pipeline; only while the graph is stopped.
     std::shared_ptr<FilterInstance> AddFilter(const FilterRecipe& recipe);

@@ -69,6 +69,9 @@ public:
     std::chrono::milliseconds SinceProgress() override { return graphCore_.SinceProgress(); }
     bool MeantToRun() override { return graphCore_.MeantToRun(); }
     bool PictureSettled() override { return graphCore_.PictureSettled(); }
+    bool WaitForSettledPicture(std::int32_t timeoutMs) override {
+        return graphCore_.WaitForSettledPicture(timeoutMs);
+    }
 
     // For the filter and pin objects of this graph.
     std::shared_ptr<FilterInstance> AddFilter(const FilterRecipe& recipe);

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "preview/NoPictureWatchdog.h"
+#include "session/NoPictureWatchdog.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 
 using namespace QuartzTypeLib;
 
-namespace preview {
+namespace session {
 
 namespace {
 constexpr logging::Logger kLog{logging::Area::Graph, "preview"};
@@ -53,4 +53,4 @@ bool NoPictureWatchdog::Check() {
     return true;
 }
 
-}  // namespace preview
+}  // namespace session

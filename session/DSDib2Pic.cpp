@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "preview/DSDib2Pic.h"
+#include "session/DSDib2Pic.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "commands/CommandLine.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CommandLine.h"
+#include "commands/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -58,6 +58,22 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                     "Print the cameras, one per line, as the add dialog lists "
                                     "them."));
     parser.addOptions({snap, every, count, camera, list});
+    // Qt's own options for the window (-platform xcb, -style Fusion, -reverse, ...): parsed here,
+    // since the line is parsed once, before any application object exists, and left in the
+    // arguments for the window's QApplication. Single-dash words are options of their own.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
+                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "style",
+                             "stylesheet", "display", "geometry", "title", "name", "visual"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "nograb", "dograb", "sync", "widgetcount"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QCoreApplication::translate("CommandLine", "With --snap: the JPEG file to write."),
@@ -68,7 +84,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine line;
     if (parser.isSet(help)) {
         line.action = CommandLine::Action::Help;
-        line.text = parser.helpText();
+        // With no application object, Qt cannot name the program in the usage line.
+        line.text = parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                              arguments.value(0, QStringLiteral("stillframe")));
         return line;
     }
     if (parser.isSet(version)) {

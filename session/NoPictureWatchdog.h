@@ -16,7 +16,7 @@
 
 #include "platform/quartz/QuartzTypeLib.h"
 
-namespace preview {
+namespace session {
 
 class NoPictureWatchdog {
 public:
@@ -42,4 +42,4 @@ private:
     QTimer timer_;
 };
 
-}  // namespace preview
+}  // namespace session

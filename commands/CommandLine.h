@@ -30,7 +30,9 @@ struct CommandLine {
     QString text;                        // Help, Version, Invalid: what to print
 };
 
-// `arguments` as QCoreApplication::arguments() gives them, the program's name first.
+// The program's arguments, its name first; needs no application object, so the line is parsed
+// once, before the program chooses what to start. Qt's window options are accepted and left to
+// the window.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 }  // namespace app

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CommandSnapshots.h"
+#include "commands/SnapCommand.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,23 +21,17 @@
 #include "app/FreeName.h"
 #include "app/Messages.h"
 #include "app/SettingsFile.h"
-#include "app/SnapshotTransfer.h"
+#include "app/SnapshotQuality.h"
 #include "export/GPP2J.h"
 #include "platform/helper/Helper.h"
+#include "platform/qtcore/ConfigurationFolder.h"
 #include "platform/toolkit/Toolkit.h"
-#include "preview/DSPreview.h"
+#include "session/CameraSession.h"
 
 namespace app {
 namespace {
 
 constexpr const char* kOfferedTitle = "capture.jpg";
-
-std::filesystem::path ConfigurationFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config) return std::filesystem::path(config) / "stillframe";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : "") / ".config" / "stillframe";
-}
 
 // The next free name for a snapshot in the save folder (the desktop's Pictures folder).
 std::filesystem::path NextFreeTarget() {
@@ -83,20 +77,27 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-// One unseen preview of the chosen camera, and the snapshots written from it.
+// A camera session of the chosen camera, and the snapshots written from it.
 class UnseenCamera {
 public:
     UnseenCamera(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
     bool Start(const std::string& name) {
         name_ = name;
-        if (preview_.StartCamera(name)) return true;
+        error_ = session_.Start(name);
+        if (error_ == session::CameraSession::kStarted) return true;
+        // The graph's first filter is the camera: not found means no camera of that name.
+        if (error_ == 1) {
+            err_ << "stillframe: no such camera: \"" << name << "\" (see --list)\n";
+            return false;
+        }
         ReportFailure("the camera \"" + name + "\" did not start");
         return false;
     }
 
     bool SnapTo(const std::filesystem::path& target) {
-        const std::shared_ptr<ole::IPictureDisp> picture = preview_.Snap();
+        session_.WaitForSettledPicture();
+        const std::shared_ptr<ole::IPictureDisp> picture = session_.Snap(error_);
         if (!picture) {
             ReportFailure("no snapshot of \"" + name_ + "\"");
             return false;
@@ -113,8 +114,8 @@ public:
 private:
     // One line: what failed, the preview's error code and the cause in plain words.
     void ReportFailure(const std::string& what) {
-        err_ << "stillframe: " << what << " (error " << preview_.Error << ")";
-        const std::string cause = messages::FailureCauseInPlainWords(preview_.Failure());
+        err_ << "stillframe: " << what << " (error " << error_ << ")";
+        const std::string cause = messages::FailureCauseInPlainWords(session_.Failure());
         if (!cause.empty()) err_ << ": " << cause;
         err_ << '\n';
     }
@@ -122,7 +123,8 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::string name_;
-    DSPreview preview_;
+    std::int16_t error_ = 0;
+    session::CameraSession session_;
 };
 
 int RunSeries(UnseenCamera& camera, const CommandLine& line) {
@@ -158,7 +160,7 @@ std::filesystem::path SettingsFileForCommands() {
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error) / kSettingsFileName;
     if (!error && std::filesystem::exists(here, error)) return here;
-    return ConfigurationFolder() / kSettingsFileName;
+    return qtplatform::ConfigurationFolder() / kSettingsFileName;
 }
 
 std::optional<std::string> RememberedCamera(const std::filesystem::path& settingsFile,
@@ -209,12 +211,6 @@ int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& 
         }
         name = *remembered;
     }
-    const std::vector<std::string> listed = CamerasAsListed();
-    if (std::find(listed.begin(), listed.end(), name) == listed.end()) {
-        err << "stillframe: no such camera: \"" << name << "\" (see --list)\n";
-        return kCommandFailed;
-    }
-
     UnseenCamera camera(out, err);
     if (!camera.Start(name)) return kCommandFailed;
     if (line.everySeconds) return RunSeries(camera, line);

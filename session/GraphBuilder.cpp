@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "preview/GraphBuilder.h"
+#include "session/GraphBuilder.h"
 
 #include <QString>
 #include <limits>
@@ -10,7 +10,7 @@
 
 #include "platform/toolkit/CheckedMath.h"
 
-namespace preview {
+namespace session {
 
 using QuartzTypeLib::IFilterInfo;
 using QuartzTypeLib::IPinInfo;
@@ -122,4 +122,4 @@ std::int16_t BuildGraph(const std::shared_ptr<QuartzTypeLib::IMediaControl>& gra
     return kGraphComplete;
 }
 
-}  // namespace preview
+}  // namespace session

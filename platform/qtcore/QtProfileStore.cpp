@@ -2,12 +2,13 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/qt/QtProfileStore.h"
+#include "platform/qtcore/QtProfileStore.h"
 
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/qtcore/ConfigurationFolder.h"
 #include "platform/toolkit/Logging.h"
 
 namespace qtplatform {
@@ -71,8 +72,7 @@ ProfileWrite Written(QSettings& settings, const std::string& filePath) {
 }  // namespace
 
 std::shared_ptr<QtProfileStore> QtProfileStore::OfUser() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return std::make_shared<QtProfileStore>((folder + "/stillframe/cameras.ini").toStdString());
+    return std::make_shared<QtProfileStore>((ConfigurationFolder() / "cameras.ini").string());
 }
 
 CameraProfile QtProfileStore::Read(const std::string& camera) const {

@@ -18,7 +18,7 @@
 
 #include "platform/quartz/QuartzTypeLib.h"
 
-namespace preview {
+namespace session {
 
 // Every filter was found and every connection made.
 constexpr std::int16_t kGraphComplete = -1;
@@ -45,4 +45,4 @@ std::int16_t BuildGraph(const std::shared_ptr<QuartzTypeLib::IMediaControl>& gra
                         std::shared_ptr<QuartzTypeLib::IFilterInfo>& captureFilter,
                         const CapturePinHandler& showPinProps);
 
-}  // namespace preview
+}  // namespace session
