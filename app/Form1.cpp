@@ -4,6 +4,7 @@
 
 #include "app/Form1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/CloseKey.h"
 #include "app/Form2.h"
@@ -26,8 +28,6 @@
 #include "preview/DSPreview.h"
 
 namespace {
-
-constexpr logging::Logger kSettingsLog{logging::Area::Settings, "Settings.txt"};
 
 // Client area below the menu bar, in twips.
 constexpr float kClientWidth = 9990, kClientHeight = 5340;
@@ -85,7 +85,7 @@ Form1::Form1(QWidget* parent)
       picSnapshot(new SnapshotPane(client_)),
       cmdSnap(new QPushButton(tr("Snap"), client_)),
       cmdSnapSave(new QPushButton(tr("Snap+Save"), client_)),
-      cameras_(*menu_) {
+      cameras_(*menu_, *this, *this) {
     InitResources();
     // The title bar's text on every platform: a Wayland title is the window's own title only.
     setWindowTitle(QString::fromLatin1(toolkit::kApplicationTitle));
@@ -145,15 +145,12 @@ void Form1::Form_Load() {
     // program's own folder (/usr/bin, or a build folder) is not.
     saveFolder_ = toolkit::CurrentToolkit().PicturesFolder();
     saveFileTitle_ = "capture";
-    LoadSettings();
-    WatchForReturningCameras();
-    if (currentCamera_ < 0) return;
-    // On screen before the camera starts: building a graph can take a moment.
-    show();
-    if (dspPreview->StartCamera(menu_->CameraCaption(currentCamera_)))
-        ShowState();
-    else
-        ReportCameraFailure(dspPreview->Error);
+    replugRetry_ = new QTimer(this);
+    replugRetry_->setSingleShot(true);
+    replugRetry_->setInterval(200);
+    connect(replugRetry_, &QTimer::timeout, this,
+            [this] { toolkit::GuardHandler([this] { cameras_.DevicesChanged(); }); });
+    cameras_.Load();
 }
 
 void Form1::BringToFront() {
@@ -177,46 +174,56 @@ void Form1::Form_Unload() {
     form2_ = nullptr;
 }
 
-void Form1::LoadSettings() {
-    const app::LoadedSettings loaded = settings_.LoadSettings();
-    configPin_ = loaded.configPin;
-    for (const auto& name : loaded.names) cameras_.Append(name);
-    currentCamera_ = loaded.currentCamera;
-    ShowState();
-    const std::string& problem = loaded.problem;
-    if (problem.empty()) return;
-    kSettingsLog.Warning("%s", problem.c_str());
-    // The window is on screen first, so the message has its owner to stand on.
-    show();
-    ShowMessage(app::messages::SettingsUnreadable(app::SettingsFile::FullPath(), problem,
-                                                  settings_.BackupName()),
-                false);
-}
-
-void Form1::SaveSettings() {
-    const std::string failure =
-        settings_.SaveSettings(configPin_, currentCamera_, cameras_.Names());
-    if (failure.empty()) return;
-    kSettingsLog.Warning("%s", failure.c_str());
-    ShowMessage(app::messages::SettingsNotSaved(app::SettingsFile::FullPath(), failure), false);
-}
-
-bool Form1::IsCameraInMenu(const std::string& name) const {
-    return cameras_.IsCameraInMenu(name);
-}
-
 void Form1::ShowMessage(const std::string& text, bool information) {
     toolkit::CurrentToolkit().MessageBox(
         text, information ? toolkit::MessageIcon::Information : toolkit::MessageIcon::None);
 }
 
 void Form1::ShowState() {
-    const bool snapUsable =
-        app::ShowWindowState(*menu_, {cameras_, currentCamera_, dspPreview->HasGraph(), configPin_,
-                                      snapping_, stoppedForSwitch_});
+    const bool snapUsable = app::ShowWindowState(*menu_, cameras_.State());
     cmdSnap->setEnabled(snapUsable);
     cmdSnapSave->setEnabled(snapUsable);
     previewNote_->setVisible(!dspPreview->HasGraph());
+}
+
+void Form1::ClearSnapshot() {
+    picSnapshot->Clear();
+}
+
+void Form1::ShowWindow() {
+    show();
+}
+
+bool Form1::DialogOpen() {
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+void Form1::LookAgainLater() {
+    if (replugRetry_) replugRetry_->start();
+}
+
+bool Form1::StartCamera(const std::string& name) {
+    return dspPreview->StartCamera(name);
+}
+
+void Form1::StopCamera() {
+    dspPreview->StopCamera();
+}
+
+bool Form1::HasGraph() {
+    return dspPreview->HasGraph();
+}
+
+bool Form1::Runs() {
+    return dspPreview->State() == QuartzTypeLib::State_Running;
+}
+
+std::int16_t Form1::Error() {
+    return dspPreview->Error;
+}
+
+const QuartzTypeLib::GraphFailure& Form1::Failure() {
+    return dspPreview->Failure();
 }
 
 void Form1::DescribeControls() {

@@ -5,13 +5,15 @@
 #pragma once
 // The main window: the live preview pane, the snapshot pane with its two buttons, and the
 // "Cameras" menu through which the user adds, starts, stops, configures and forgets cameras.
-// The camera list, the running camera and the option flag are remembered in Settings.txt in the
-// current directory and written after every change. Lives for the whole run; GUI thread only.
+// The cameras' state (the list, the running camera, the option, Settings.txt) is a core object
+// beside the window, app::WindowCameras; the window shows it and drives it, and gives it the
+// preview pane and the user's view through two small interfaces. Lives for the whole run; GUI
+// thread only.
 //
-// The handlers live in three files: Form1.cpp (design, start-up, shut-down, settings),
-// Form1CameraMenu.cpp (menu commands and the preview's events), Form1Snapshots.cpp (the buttons
-// and the snapshot pane's height), Form1SnapshotTransfer.cpp (the snapshot copied, saved again
-// or dragged out of its pane).
+// The handlers live in four files: Form1.cpp (design, start-up, shut-down, the state shown),
+// Form1CameraMenu.cpp (menu commands and the preview's events, handed to the state),
+// Form1Snapshots.cpp (the buttons and the snapshot pane's height), Form1SnapshotTransfer.cpp
+// (the snapshot copied, saved again or dragged out of its pane).
 
 #include <QMainWindow>
 #include <cstdint>
@@ -20,11 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CameraList.h"
 #include "app/QtCameraMenu.h"
-#include "app/ReturningCamera.h"
-#include "app/SettingsFile.h"
 #include "app/WindowBus.h"
+#include "app/WindowCameras.h"
 #include "platform/helper/Helper.h"
 #include "platform/ole/Ole.h"
 #include "platform/quartz/QuartzTypeLib.h"
@@ -36,7 +36,7 @@ class QPushButton;
 class QTimer;
 class SnapshotPane;
 
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, private app::CameraPane, private app::CameraFeedback {
     Q_OBJECT
 
 public:
@@ -47,7 +47,7 @@ public:
     void Load();
 
     // Index of the running camera's item, -1 when none runs.
-    std::int16_t CurrentCamera() const { return currentCamera_; }
+    std::int16_t CurrentCamera() const { return cameras_.CurrentCamera(); }
     // What the save dialog offers next: folder and file name.
     const std::string& SaveFolder() const { return saveFolder_; }
     const std::string& SaveFileTitle() const { return saveFileTitle_; }
@@ -84,12 +84,8 @@ protected:
 private:
     void Form_Load();
     void Form_Unload();
-    void LoadSettings();
-    void SaveSettings();
-    bool IsCameraInMenu(const std::string& name) const;
     // Accessible names and descriptions, and the keyboard's order through the controls.
     void DescribeControls();
-    void ShowMessage(const std::string& text, bool information);
 
     void OnMenuItem(app::MenuItem item);
     void mnuCamerasConfigPin_Click();
@@ -100,17 +96,22 @@ private:
     void mnuCamerasRemove_Click();
     void dspPreview_ShowPinProps(const std::shared_ptr<QuartzTypeLib::IPinInfo>& CapturePin);
     void dspPreview_GraphError(int code, const QString& reason);
-    // After `name` failed to start: says so, then starts the camera that ran before again.
-    void RestartAfterFailedStart(const std::string& name);
-    void ReportCameraFailure(std::int32_t code);
-    // A camera that was unplugged while it ran starts again by itself when it is plugged back
-    // in, as long as the user started nothing else meanwhile.
-    void WatchForReturningCameras();
-    void RestartUnpluggedCamera();
-    std::vector<std::string> ListedDevices();
-    // Shows the camera list, the current camera, whether the preview runs a camera, the option
-    // and the snapshot facts as check marks and usable items and buttons (app::ShowWindowState).
-    void ShowState();
+
+    // app::CameraPane: the preview pane.
+    bool StartCamera(const std::string& name) override;
+    void StopCamera() override;
+    bool HasGraph() override;
+    bool Runs() override;
+    std::int16_t Error() override;
+    const QuartzTypeLib::GraphFailure& Failure() override;
+    // app::CameraFeedback. ShowState shows the cameras' state as check marks and usable items
+    // and buttons (app::ShowWindowState).
+    void ShowState() override;
+    void ClearSnapshot() override;
+    void ShowMessage(const std::string& text, bool information) override;
+    void ShowWindow() override;
+    bool DialogOpen() override;
+    void LookAgainLater() override;
 
     void cmdSnap_Click();
     void cmdSnapSave_Click();
@@ -130,19 +131,10 @@ private:
     void DragSnapshot();
     void DrawSnapshot(const std::shared_ptr<ole::IPictureDisp>& picture);
 
-    app::CameraList cameras_;
-    std::int16_t currentCamera_ = -1;
-    // "Configure capture properties on start", shown as the item's check mark.
-    bool configPin_ = false;
-    // See app::WindowState.
-    bool snapping_ = false;
-    bool stoppedForSwitch_ = false;
+    app::WindowCameras cameras_;
     std::string saveFolder_;
     std::string saveFileTitle_;
-    app::SettingsFile settings_;
     Form2* form2_ = nullptr;
-    std::shared_ptr<Helper::DeviceEnumerator> deviceWatch_;
-    app::ReturningCamera returningCamera_;
     // Looks at the device list again while a returning camera waits for a dialog to close.
     QTimer* replugRetry_ = nullptr;
     // "No camera is running. ..." over the preview pane while no camera runs.

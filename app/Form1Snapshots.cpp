@@ -43,11 +43,9 @@ void Form1::WhileSnapping(const std::function<void()>& takeSnapshot) {
     // that Space takes the next snapshot.
     const QPointer<QWidget> focused = focusWidget();
     setCursor(Qt::WaitCursor);
-    snapping_ = true;
-    ShowState();
+    cameras_.SetSnapping(true);
     takeSnapshot();
-    snapping_ = false;
-    ShowState();
+    cameras_.SetSnapping(false);
     unsetCursor();
     if (focused && focused->isEnabled()) focused->setFocus();
 }
@@ -95,7 +93,7 @@ void Form1::cmdSnapSave_Click() {
 app::BusSnapshot Form1::SnapForCommand(const QString& file) {
     // A command that arrives while a snapshot is being taken (its wait lets events through)
     // does not start a second one over it.
-    if (snapping_) {
+    if (cameras_.Snapping()) {
         return {false, tr("The Stillframe window is taking a snapshot; try again.")};
     }
     if (!dspPreview->HasGraph()) {
@@ -130,8 +128,7 @@ std::string Form1::SnapAndSave(const std::string& target) {
     if (!picSnapshot->DrawPictureAlongside(*picture, [&] {
             // The file names the camera as the list does; it was taken just now.
             written = GPP2J::SharedWriter().JpegSaveFromPicture(
-                picture, app::kSnapshotJpegQuality, target, 0, 0,
-                {currentCamera_ >= 0 ? menu_->CameraCaption(currentCamera_) : ""});
+                picture, app::kSnapshotJpegQuality, target, 0, 0, {cameras_.CurrentCaption()});
         }))
         throw toolkit::PlatformError(kInvalidPicture, "Stillframe", "Invalid picture");
     picSnapshot->SetSourcePicture(picture);
