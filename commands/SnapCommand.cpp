@@ -15,6 +15,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -97,7 +98,9 @@ public:
 
     bool SnapTo(const std::filesystem::path& target) {
         session_.WaitForSettledPicture();
-        const std::shared_ptr<ole::IPictureDisp> picture = session_.Snap(error_);
+        // No window shows the picture: the newest frame is taken as the camera goes on.
+        const std::shared_ptr<ole::IPictureDisp> picture =
+            session_.Snap(error_, session::CameraSession::Freeze::None);
         if (!picture) {
             ReportFailure("no snapshot of \"" + name_ + "\"");
             return false;
@@ -199,7 +202,8 @@ int ListCameras(std::ostream& out) {
     return kCommandDone;
 }
 
-int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& err,
+                      AfterSnap after) {
     std::string name = line.camera.toStdString();
     if (name.empty()) {
         std::string problem;
@@ -211,12 +215,17 @@ int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& 
         }
         name = *remembered;
     }
-    UnseenCamera camera(out, err);
-    if (!camera.Start(name)) return kCommandFailed;
-    if (line.everySeconds) return RunSeries(camera, line);
+    auto camera = std::make_unique<UnseenCamera>(out, err);
+    if (!camera->Start(name)) return kCommandFailed;
+    if (line.everySeconds) return RunSeries(*camera, line);
     const std::filesystem::path target =
         line.file.isEmpty() ? NextFreeTarget() : std::filesystem::absolute(line.file.toStdString());
-    return camera.SnapTo(target) ? kCommandDone : kCommandFailed;
+    const int status = camera->SnapTo(target) ? kCommandDone : kCommandFailed;
+    // The file is whole on disk by now. A process that ends next leaves the camera to the
+    // kernel, which closes its device as the process goes: stopping the graph first only makes
+    // a script wait for it.
+    if (after == AfterSnap::ProcessEnds) camera.release();
+    return status;
 }
 
 }  // namespace app

@@ -39,7 +39,12 @@ std::vector<std::string> CamerasAsListed();
 // Prints the cameras, one per line.
 int ListCameras(std::ostream& out);
 
+// What becomes of the camera after a single snapshot: stopped, or left running because the
+// process ends at once (std::_Exit), which closes it.
+enum class AfterSnap { StopCamera, ProcessEnds };
+
 // Runs a Snap command; prints each file written on `out`.
-int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& err);
+int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& err,
+                      AfterSnap after = AfterSnap::StopCamera);
 
 }  // namespace app

@@ -58,7 +58,8 @@ int RunSnapCommand(const app::CommandLine& line) {
         }
     }
     InstallPlatform();
-    return app::SnapWithoutWindow(line, std::cout, std::cerr);
+    // main ends the process with std::_Exit as soon as the command is done.
+    return app::SnapWithoutWindow(line, std::cout, std::cerr, app::AfterSnap::ProcessEnds);
 }
 
 int RunCommand(const app::CommandLine& line) {

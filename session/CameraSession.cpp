@@ -186,17 +186,20 @@ void CameraSession::WaitForSettledPicture() {
                   static_cast<long long>(limits_.settleWait.count()));
 }
 
-std::shared_ptr<ole::IPictureDisp> CameraSession::Snap(std::int16_t& error) {
+std::shared_ptr<ole::IPictureDisp> CameraSession::Snap(std::int16_t& error, Freeze freeze) {
     if (!mediaControl_) {
         error = kNoGraph;
         return nullptr;
     }
+    const bool paused = freeze == Freeze::Graph;
     // Freeze the graph so the frame we copy is the one on screen. A graph that fails to pause,
     // or hangs on the way, is an expected failure; anything else the graph throws is raised.
-    mediaControl_->Pause();
-    if (!WaitForState(State_Paused, kPollPauseRunMs)) {
-        error = kPauseFailed;
-        return nullptr;
+    if (paused) {
+        mediaControl_->Pause();
+        if (!WaitForState(State_Paused, kPollPauseRunMs)) {
+            error = kPauseFailed;
+            return nullptr;
+        }
     }
     error = kStarted;
 
@@ -227,7 +230,7 @@ std::shared_ptr<ole::IPictureDisp> CameraSession::Snap(std::int16_t& error) {
         // paused or to end the program.
         kLog.Warning("no frame to snap: %s", failure.what());
         basicVideo.reset();
-        mediaControl_->Run();
+        if (paused) mediaControl_->Run();
         error = kNoPicture;
         return nullptr;
     }
@@ -235,7 +238,7 @@ std::shared_ptr<ole::IPictureDisp> CameraSession::Snap(std::int16_t& error) {
     // The frame's pixels are in the section now; the graph runs again before the picture is
     // made on it.
     basicVideo.reset();
-    mediaControl_->Run();
+    if (paused) mediaControl_->Run();
 
     std::shared_ptr<ole::IPictureDisp> picture =
         DSDib2Pic::PackedDibToPicture(frameBuffer, section.get());

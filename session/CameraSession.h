@@ -104,10 +104,13 @@ public:
     // limit, counted from the start or the control change), or the session's settle limit
     // passed: woken by the graph's frames, never by polling.
     void WaitForSettledPicture();
-    // The newest frame as a picture, taken at once (no settle wait): the graph is paused while
-    // the frame is converted, then runs again. Null with `error` set to kNoGraph, kPauseFailed
-    // or kNoPicture.
-    std::shared_ptr<ole::IPictureDisp> Snap(std::int16_t& error);
+    // How a snapshot holds its frame: the graph paused while the frame is converted, so the
+    // picture is the one a window shows; or the newest frame as the graph holds it (by
+    // reference, so the camera may go on), where no window shows the picture.
+    enum class Freeze { Graph, None };
+    // The newest frame as a picture, taken at once (no settle wait). Null with `error` set to
+    // kNoGraph, kPauseFailed or kNoPicture.
+    std::shared_ptr<ole::IPictureDisp> Snap(std::int16_t& error, Freeze freeze = Freeze::Graph);
 
     // Why the last start failed with kStartFailed, or the run failed.
     const QuartzTypeLib::GraphFailure& Failure() const { return failure_; }
