@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CameraList.h"
+#include "app/CameraMenuItems.h"
 #include "app/CameraMenu.h"
 #include "app/ReturningCamera.h"
 #include "app/SettingsFile.h"
@@ -63,7 +63,7 @@ public:
     // returning cameras, then starts the remembered camera.
     void Load();
 
-    const CameraList& Cameras() const { return cameras_; }
+    const CameraMenuItems& Cameras() const { return cameras_; }
     // Index of the running camera's item, -1 when none runs.
     std::int16_t CurrentCamera() const { return currentCamera_; }
     // The running camera's caption, empty when none runs.
@@ -102,7 +102,7 @@ private:
     CameraMenu& menu_;
     CameraPane& pane_;
     CameraFeedback& feedback_;
-    CameraList cameras_;
+    CameraMenuItems cameras_;
     std::int16_t currentCamera_ = -1;
     bool configPin_ = false;
     bool snapping_ = false;

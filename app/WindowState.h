@@ -10,13 +10,13 @@
 
 #include <cstdint>
 
-#include "app/CameraList.h"
+#include "app/CameraMenuItems.h"
 #include "app/CameraMenu.h"
 
 namespace app {
 
 struct WindowState {
-    const CameraList& cameras;
+    const CameraMenuItems& cameras;
     // Index of the camera item the window started, -1 for none.
     std::int16_t currentCamera;
     // True while the preview holds a graph, i.e. a camera runs.

@@ -20,7 +20,7 @@
 #include "app/Translations.h"
 #include "app/WindowBus.h"
 #include "commands/CommandLine.h"
-#include "commands/SnapCommand.h"
+#include "commands/CameraCommands.h"
 #include "commands/WindowProgram.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qtcore/QtProfileStore.h"
@@ -66,7 +66,7 @@ int RunCommand(const app::CommandLine& line) {
     switch (line.action) {
         case app::CommandLine::Action::List:
             InstallPlatform();
-            return app::ListCameras(std::cout);
+            return app::PrintCameraList(std::cout);
         case app::CommandLine::Action::Snap:
             return RunSnapCommand(line);
         default:

@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <optional>
 
-#include "app/CameraList.h"
+#include "app/CameraMenuItems.h"
 #include "app/QtCameraMenu.h"
 #include "app/SettingsFile.h"
 #include "tests/app/AppTestSupport.h"
@@ -27,7 +27,7 @@ struct MenuHolder<app::QtCameraMenu> {
     app::QtCameraMenu menu{&bar};
 };
 
-std::string LoadInto(app::SettingsFile& file, app::CameraList& list, std::int16_t& current,
+std::string LoadInto(app::SettingsFile& file, app::CameraMenuItems& list, std::int16_t& current,
                      bool& configPin) {
     app::LoadedSettings loaded = file.LoadSettings();
     for (const auto& name : loaded.names) list.Append(name);
@@ -43,7 +43,7 @@ protected:
     MenuHolder<Menu> holder;
     std::int16_t current = -1;
     bool configPin = false;
-    app::CameraList list{holder.menu};
+    app::CameraMenuItems list{holder.menu};
     app::SettingsFile file;
 
     app::CameraMenu& menu() { return holder.menu; }
@@ -165,7 +165,7 @@ TYPED_TEST(SettingsTest, NamesReadBackUnchanged) {
     MenuHolder<TypeParam> again;
     std::int16_t current = -1;
     bool configPin = true;
-    app::CameraList reloaded(again.menu);
+    app::CameraMenuItems reloaded(again.menu);
     app::SettingsFile file;
     EXPECT_EQ(LoadInto(file, reloaded, current, configPin), "");
     EXPECT_EQ(reloaded.Names(), names);
@@ -213,7 +213,7 @@ TYPED_TEST(SettingsTest, KeepsADamagedFileUnderAFreeName) {
         MenuHolder<TypeParam> holder;
         std::int16_t current = -1;
         bool configPin = false;
-        app::CameraList list(holder.menu);
+        app::CameraMenuItems list(holder.menu);
         app::SettingsFile file;
         for (const auto& name : c.before) WriteBytes(name, "older copy " + name);
         WriteBytes("Settings.txt", damaged);

@@ -7,7 +7,7 @@
 // showed before.
 #include <gtest/gtest.h>
 
-#include "app/CameraList.h"
+#include "app/CameraMenuItems.h"
 #include "app/WindowState.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/MenuDouble.h"
@@ -51,7 +51,7 @@ class WindowState : public ::testing::TestWithParam<StateCase> {};
 TEST_P(WindowState, SetsEveryMarkFromTheFacts) {
     const StateCase& c = GetParam();
     MenuDouble menu;
-    app::CameraList cameras(menu);
+    app::CameraMenuItems cameras(menu);
     for (const auto& name : c.names) cameras.Append(name);
     // Every mark the opposite of the design state first: nothing may be left as it was.
     for (auto& item : menu.cameras) item = {item.caption, true, !item.enabled};

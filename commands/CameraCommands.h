@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// `stillframe --snap` and `--list` without a window: the remembered camera (or the one named
+// `stillframe --snap`, `--every` and `--list` without a window: the remembered camera (or the one named
 // with --camera) starts with its remembered format and controls, unseen, and its picture is
 // written as a JPEG of quality 70, once or as a series, each file whole or not at all. What
 // went wrong is one line on stderr and a non-zero exit status. GUI thread; the toolkit and the
@@ -37,7 +37,7 @@ std::optional<std::string> RememberedCamera(const std::filesystem::path& setting
 std::vector<std::string> CamerasAsListed();
 
 // Prints the cameras, one per line.
-int ListCameras(std::ostream& out);
+int PrintCameraList(std::ostream& out);
 
 // What becomes of the camera after a single snapshot: stopped, or left running because the
 // process ends at once (std::_Exit), which closes it.

@@ -17,9 +17,9 @@
 
 namespace app {
 
-class CameraList {
+class CameraMenuItems {
 public:
-    explicit CameraList(CameraMenu& menu) : menu_(menu) {}
+    explicit CameraMenuItems(CameraMenu& menu) : menu_(menu) {}
 
     bool HoldsCameras() const { return holdsCameras_; }
     // The camera names, item 0 first; empty while only the placeholder is there.

@@ -2,13 +2,13 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/CameraList.h"
+#include "app/CameraMenuItems.h"
 
 #include "platform/toolkit/CheckedMath.h"
 
 namespace app {
 
-std::vector<std::string> CameraList::Names() const {
+std::vector<std::string> CameraMenuItems::Names() const {
     std::vector<std::string> names;
     if (!holdsCameras_) return names;
     const std::int16_t highest = menu_.HighestIndex();
@@ -16,7 +16,7 @@ std::vector<std::string> CameraList::Names() const {
     return names;
 }
 
-std::int16_t CameraList::Append(const std::string& name) {
+std::int16_t CameraMenuItems::Append(const std::string& name) {
     std::int16_t index = 0;
     if (holdsCameras_) {
         index = toolkit::Add16(menu_.HighestIndex(), 1);
@@ -27,7 +27,7 @@ std::int16_t CameraList::Append(const std::string& name) {
     return index;
 }
 
-void CameraList::Clear() {
+void CameraMenuItems::Clear() {
     menu_.SetCameraCaption(0, kPlaceholderCaption);
     menu_.SetCameraEnabled(0, false);
     menu_.SetCameraChecked(0, false);
@@ -35,7 +35,7 @@ void CameraList::Clear() {
     holdsCameras_ = false;
 }
 
-bool CameraList::IsCameraInMenu(const std::string& name) const {
+bool CameraMenuItems::IsCameraInMenu(const std::string& name) const {
     // Every camera item counts, whether or not a camera runs: a camera added while none runs
     // must not appear twice.
     if (!holdsCameras_) return false;

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "commands/SnapCommand.h"
+#include "commands/CameraCommands.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -196,7 +196,7 @@ std::vector<std::string> CamerasAsListed() {
     return names;
 }
 
-int ListCameras(std::ostream& out) {
+int PrintCameraList(std::ostream& out) {
     for (const std::string& name : CamerasAsListed()) out << name << '\n';
     out.flush();
     return kCommandDone;
