@@ -99,14 +99,14 @@ TEST_F(WindowBusTest, NoBusMeansNoWindowToAsk) {
 
 // The window answers on this thread's event loop while the asking side blocks on another
 // connection, as two processes would; the client runs on a thread of its own and hands its
-// answer over through the future. A window that does not answer leaves the call to D-Bus's own
-// limit (25 s), well within the wait here.
+// answer over through the future. A window that does not answer leaves the call to the client's
+// own reply limit (20 s at most), within the wait here.
 template <typename Ask>
 auto AskFromAnotherThread(Ask ask) {
     auto answer = std::async(std::launch::async, ask);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        60000))
+        30000))
         << "no answer";
     return answer.get();
 }

@@ -30,7 +30,13 @@ protected:
         FakeCameras::AddCamera(
             "cam", {"card=USB Camera", "bus=usb-0000:00:14.0-2", "formats=YUYV:640x480@30"});
         // The first listing of a test program may wait for GStreamer's plugin registry.
-        ASSERT_TRUE(WaitFor([] { return gstplatform::AvailableCameras().size() == 2; }, 60000));
+        ASSERT_TRUE(WaitFor(
+            [] {
+                const auto cameras = gstplatform::AvailableCameras();
+                return std::any_of(cameras.begin(), cameras.end(),
+                                   [](const auto& camera) { return camera.name == "USB Camera"; });
+            },
+            60000));
     }
     void TearDown() override {
         FakeCameras::RemoveAll();

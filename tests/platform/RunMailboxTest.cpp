@@ -136,6 +136,10 @@ struct WakeCase {
     bool picture;  // WaitForPicture's answer; false: it throws the run's failure
 };
 
+void PrintTo(const WakeCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class WaitForPicture : public MailboxFixture, public ::testing::WithParamInterface<WakeCase> {};
 
 TEST_P(WaitForPicture, EndsWhenWhatItWaitsForArrives) {
