@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main window's start-up and camera-menu commands as before-state, command, after-state.
-#include <chrono>
+#include <QTest>
 #include <functional>
 
 #include "app/Messages.h"
@@ -438,14 +438,6 @@ TEST(MainWindowEvents, ARememberedCameraInUseElsewhereIsReportedAtStartUp) {
     EXPECT_EQ(f.toolkit->messages[0].text, Failed("Cam A", DSPreview::kStartFailed) + kBusyLine);
 }
 
-// Runs the event loop until `done` or 2 s have passed.
-bool ProcessEventsUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 struct ReplugCase {
     const char* what;
     std::function<void(MainWindowFixture&)> meanwhile;  // after the unplug, before the return
@@ -471,7 +463,7 @@ TEST_P(UnpluggedCamera, StartsAgainWhenItReturnsUnlessTheUserMovedOn) {
     f.toolkit->onMessage = nullptr;
     GetParam().meanwhile(f);
 
-    const bool started = ProcessEventsUntil([&] { return f.form->CurrentCamera() == 0; });
+    const bool started = QTest::qWaitFor([&] { return f.form->CurrentCamera() == 0; }, 2000);
 
     EXPECT_EQ(started, GetParam().startsAgain);
     if (GetParam().startsAgain) {
@@ -514,7 +506,7 @@ TEST(MainWindowEvents, AnUnpluggedCameraWaitsForItselfNotForItsTwin) {
 
     f.helper->devices = {"Cam A", "Cam A #2"};
     f.helper->DevicesChanged();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return f.form->CurrentCamera() == 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.form->CurrentCamera() == 0; }, 2000));
 }
 
 TEST(MainWindowEvents, ACameraThatFailedForAnotherReasonIsNotStartedByItself) {

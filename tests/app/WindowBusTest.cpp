@@ -7,14 +7,15 @@
 // snapshot comes back as the window's reason.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <chrono>
+#include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/WindowBus.h"
@@ -97,15 +98,17 @@ TEST_F(WindowBusTest, NoBusMeansNoWindowToAsk) {
 }
 
 // The window answers on this thread's event loop while the asking side blocks on another
-// connection, as two processes would; the client runs on a thread of its own.
+// connection, as two processes would; the client runs on a thread of its own and hands its
+// answer over through the future. A window that does not answer leaves the call to the client's
+// own reply limit (20 s at most), within the wait here.
 template <typename Ask>
 auto AskFromAnotherThread(Ask ask) {
-    using Answer = decltype(ask());
-    std::optional<Answer> answer;
-    std::thread asking([&] { answer = ask(); });
-    while (!answer) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    asking.join();
-    return *answer;
+    auto answer = std::async(std::launch::async, ask);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        30000))
+        << "no answer";
+    return answer.get();
 }
 
 TEST_F(WindowBusTest, ASecondStartAsksTheWindowToComeToTheFrontAndForSnapshots) {

@@ -10,7 +10,6 @@
 #include <linux/videodev2.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -203,7 +202,9 @@ TEST_P(CameraStartFailures, AreFailedStartsWithTheirCause) {
     EXPECT_TRUE(preview->Failure().holders.empty())
         << "this program's own open of the camera names nobody";
     EXPECT_FALSE(preview->HasGraph());
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The failed graph is gone, its streaming threads joined: what it could still report is
+    // queued to the GUI thread already.
+    ASSERT_TRUE(RunQueuedCalls());
     EXPECT_TRUE(graphErrors.empty()) << "a failed start is reported once, by its result";
 }
 
@@ -252,7 +253,9 @@ TEST_F(CameraPath, AnUnpluggedCameraIsReportedOnceKeepsItsPictureAndLetsGo) {
     ASSERT_TRUE(WaitFor([&] { return !graphErrors.empty(); }));
     EXPECT_EQ(preview->Failure().cause, FailureCause::NotConnected) << preview->Failure().reason;
     preview->StopCamera();  // as the window does on the failure
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The stop joined the camera's streaming threads: what they could still report is queued to
+    // the GUI thread already.
+    ASSERT_TRUE(RunQueuedCalls());
     EXPECT_EQ(graphErrors, std::vector<int>{DSPreview::kGraphFailed});
     EXPECT_TRUE(ShowsQuadrants(Shown())) << "the last picture stays";
     EXPECT_EQ(OpenFileCount(), filesBefore) << "the device and its buffers are let go";

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QMetaObject>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTest>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -142,16 +142,16 @@ Chain BuildChain(const std::string& camera,
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    // Wakes the blocking waits below when nothing else arrives.
-    QTimer tick;
-    tick.start(5);
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+bool RunQueuedCalls(int timeoutMs) {
+    // Calls queued to one thread run in the order they were queued: once this one has run, so
+    // has every call before it. Shared, so that a call that runs after a timeout finds its flag.
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&] { return *ran; }, timeoutMs);
 }
 
 bool PollState(IMediaControl& graph, std::int32_t state) {

@@ -49,8 +49,14 @@ std::shared_ptr<IPinInfo> FindPin(IFilterInfo& filter, const std::string& name);
 Chain BuildChain(const std::string& camera = kTestCamera,
                  const std::function<void(const std::shared_ptr<IPinInfo>&)>& betweenConnects = {});
 
-// Processes GUI events until `done` holds; false after `timeoutMs`.
+// Processes GUI events until `done` holds; false after `timeoutMs`. QTest::qWaitFor with the
+// bound these tests share.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+// Processes GUI events until every call queued to the GUI thread before now has run: whatever a
+// graph queued for it by then (a frame, a failure) has reached its receiver. What a test proves
+// did not happen before this returns true did not happen at all, unless it comes from a thread
+// or timer still going. False after `timeoutMs`.
+bool RunQueuedCalls(int timeoutMs = 10000);
 // Polls GetState(16) as the control does until it reports `state`; false after 200 polls.
 bool PollState(IMediaControl& graph, std::int32_t state);
 

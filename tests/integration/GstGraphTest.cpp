@@ -14,8 +14,8 @@
 
 #include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/graph/GstFilgraph.h"
-#include "platform/qt/WindowHandles.h"
 #include "platform/qt/VideoWindow.h"
+#include "platform/qt/WindowHandles.h"
 #include "tests/integration/GraphTestSupport.h"
 #include "tests/seams/GstTesting.h"
 
@@ -341,7 +341,12 @@ TEST_F(GstGraph, AnErrorReachesTheHandlerOnceAndANewGraphWorks) {
         });
         streaming.join();
         ASSERT_TRUE(WaitFor([&] { return reports > 0; }));
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The data-flow error may as well come after the first was reported.
+        gstplatform::PostTestError(chain.graph, "Internal data stream error.");
+        // The frames still arrive, each with a wake-up of the GUI thread: a report still to
+        // come would come with the next one delivered.
+        const qint64 shownAtTheFailure = gstVideo->Frame().cacheKey();
+        ASSERT_TRUE(WaitFor([&] { return gstVideo->Frame().cacheKey() != shownAtTheFailure; }));
         EXPECT_EQ(reports, 1);
         EXPECT_EQ(reason, "Could not read from resource.");
         EXPECT_FALSE(gstVideo->Frame().isNull()) << "the last frame stays on screen";

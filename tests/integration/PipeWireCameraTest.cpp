@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTest>
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -67,11 +67,19 @@ bool Listed(const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Lets the event loop run for `ms`, so that whatever would follow has the time to.
-void Settle(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+// How many of this process's mappings of PipeWire's shared memory could hold a frame of
+// `frameBytes` (the others hold a few kB of control data of each connection).
+int PipeWireFrameMappings(std::size_t frameBytes) {
+    int mappings = 0;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("pipewire-memfd") == std::string::npos) continue;
+        // "start-end perms offset device inode path", addresses in hex.
+        std::size_t start = 0, end = 0;
+        if (std::sscanf(line.c_str(), "%zx-%zx", &start, &end) == 2 && end - start >= frameBytes)
+            ++mappings;
+    }
+    return mappings;
 }
 
 class PipeWireCamera : public LivePreview {
@@ -189,7 +197,9 @@ TEST_F(PipeWireWithoutSessionManager, AStartFailsSayingTheMediaServiceDidNotConn
             HasSubstr("Is WirePlumber running?"));
         EXPECT_FALSE(preview->HasGraph());
     }
-    Settle(300);
+    // The failed graphs are gone, their start watches' threads joined: what they could still
+    // report is queued to the GUI thread already.
+    ASSERT_TRUE(RunQueuedCalls());
     EXPECT_TRUE(graphErrors.empty()) << "the failed start is not reported again";
 }
 
@@ -222,7 +232,10 @@ TEST_P(PipeWireCameraGone, FailsOnceAsUnpluggedWithoutSpinningAndIsListedAgainWh
     EXPECT_EQ(preview->Failure().cause, FailureCause::NotConnected) << preview->Failure().reason;
     preview->StopCamera();  // as the window does on the failure
     ASSERT_TRUE(WaitFor([&] { return goneTold; })) << "its going is told";
-    Settle(1000);  // time for anything that would go on to show
+    // Whatever would go on once it is gone (a failure reported again, the list told again and
+    // again) shows within a second.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return graphErrors.size() > 1 || listChanges > 2; }, 1000))
+        << graphErrors.size() << " failures reported, the list told " << listChanges << " times";
     EXPECT_EQ(graphErrors, std::vector<int>{DSPreview::kGraphFailed}) << "reported once";
     EXPECT_FALSE(Listed(kPipeWireCamera));
     EXPECT_FALSE(preview->StartCamera(kPipeWireCamera));
@@ -323,8 +336,8 @@ private:
 };
 
 // PipeWire unmaps its memory when its connection goes, whatever still reads it: a frame of it on
-// its way through the graph then crashes the renderer (now and then: it depends on when
-// PipeWire's thread gets to it). Frames leave the source in memory of their own.
+// its way through the graph then crashes the renderer. Frames leave the source in memory of their
+// own. The test holds a frame before the renderer until PipeWire's frame memory is gone.
 TEST_F(PipeWireCamera, AFrameOnItsWayWhenPipeWireStopsIsStillReadable) {
     Provide(kPipeWireCamera);
     ASSERT_TRUE(preview->StartCamera(kPipeWireCamera)) << preview->Failure().reason;
@@ -333,12 +346,19 @@ TEST_F(PipeWireCamera, AFrameOnItsWayWhenPipeWireStopsIsStillReadable) {
     ASSERT_TRUE(WaitFor([&] { return frame.Holding(); }));
     EXPECT_FALSE(frame.ViewOfAnotherBuffer()) << "the frame is PipeWire's memory";
 
+    constexpr std::size_t kFrameBytes = 640 * 480 * 2;  // the node's 640 x 480 YUY2
+    ASSERT_GT(PipeWireFrameMappings(kFrameBytes), 0) << "the stream's frames are shared memory";
+
     session->Stop();
     ASSERT_TRUE(WaitFor([&] { return !graphErrors.empty(); }));
     // PipeWire's memory goes with its connection; the frame is converted only after that.
-    Settle(300);
+    ASSERT_TRUE(WaitFor([] { return PipeWireFrameMappings(kFrameBytes) == 0; }))
+        << "PipeWire's frame memory is still mapped";
+    const std::shared_ptr<GstSample> before = Graph()->NewestFrame().sample;
     frame.Release();
-    Settle(200);
+    ASSERT_TRUE(WaitFor([&] { return Graph()->NewestFrame().sample != before; }))
+        << "the held frame reaches the renderer";
+    EXPECT_TRUE(ShowsBars(Picture())) << "it is read whole for a snapshot";
     preview->StopCamera();
     EXPECT_EQ(preview->Failure().cause, FailureCause::NotConnected);
 }

@@ -5,10 +5,9 @@
 // The preview control on the real GStreamer graph with the test camera.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include "platform/gst/graph/GraphObjects.h"
 #include "platform/gst/graph/GstFilgraph.h"
+#include "platform/qt/VideoWindow.h"
 #include "platform/toolkit/PropertyBag.h"
 #include "preview/DSPreview.h"
 #include "tests/integration/GraphTestSupport.h"
@@ -79,12 +78,21 @@ TEST_F(PreviewOnGst, AGraphFailureIsReportedOnceAndTheCameraStartsAgain) {
     ASSERT_TRUE(Running());
     ASSERT_TRUE(ShowsBarsSoon());
 
+    // A failing camera's source reports the failure, and the data-flow error after it; the second
+    // may come at once or after the first was reported, while frames still arrive.
     gstplatform::PostTestError(preview->CaptureFilter(), "Could not read from resource.");
     gstplatform::PostTestError(preview->CaptureFilter(), "Internal data stream error.");
     ASSERT_TRUE(WaitFor([&] { return failures.size() > 0; }));
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    gstplatform::PostTestError(preview->CaptureFilter(), "Internal data stream error.");
+    // A report of either error still to come would come with the frames delivered after them.
+    auto* video = preview->findChild<qtplatform::VideoWindow*>();
+    ASSERT_NE(video, nullptr);
+    const qint64 shownAtTheFailure = video->Frame().cacheKey();
+    ASSERT_TRUE(WaitFor([&] { return video->Frame().cacheKey() != shownAtTheFailure; }))
+        << "frames are still delivered";
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], DSPreview::kGraphFailed);
+    EXPECT_EQ(preview->Failure().reason, "Could not read from resource.") << "the first counts";
     // The window still answers and keeps the last picture.
     EXPECT_TRUE(ShowsBars(Shown()));
 

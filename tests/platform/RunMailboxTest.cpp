@@ -5,8 +5,17 @@
 // The boundary between a graph's streaming threads and the GUI thread: newest frame wins, one
 // wake-up at a time, one failure per run, nothing reported for a run that ended.
 #include <gtest/gtest.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <functional>
+#include <future>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,6 +23,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using QuartzTypeLib::FailureCause;
 using QuartzTypeLib::GraphFailure;
 using Mailbox = QuartzTypeLib::RunMailbox<int>;
@@ -53,7 +63,7 @@ TEST_F(MailboxFixture, FramesFromAStreamingThreadWakeTheGuiOnceAndOnlyTheNewestI
     posted.RunAll();
     EXPECT_EQ(frames, std::vector<int>{100});
     EXPECT_EQ(mailbox->Newest(), 100);
-    EXPECT_TRUE(mailbox->WaitForPicture(std::chrono::milliseconds(0)));
+    EXPECT_TRUE(mailbox->WaitForPicture(0ms));
 
     mailbox->PutFrame(101);
     posted.RunAll();
@@ -66,7 +76,7 @@ TEST_F(MailboxFixture, KeptFramesAreTheNewestWithoutWakingTheGui) {
     mailbox->KeepFrame(1);
     EXPECT_TRUE(posted.calls.empty());
     EXPECT_EQ(mailbox->Newest(), 1);
-    EXPECT_TRUE(mailbox->WaitForPicture(std::chrono::milliseconds(0)));
+    EXPECT_TRUE(mailbox->WaitForPicture(0ms));
 
     // A drawable frame still waiting for the GUI thread when a kept one replaces it is not
     // drawn: the kept frame is the newest, and it has nothing to draw.
@@ -88,7 +98,7 @@ TEST_F(MailboxFixture, OneFailurePerRunAndNoneAfterTheRunEnded) {
     posted.RunAll();
     EXPECT_EQ(failures, std::vector<std::string>{"unplugged"});
     EXPECT_EQ(mailbox->RunFailure()->cause, FailureCause::NotConnected);
-    EXPECT_THROW(mailbox->WaitForPicture(std::chrono::milliseconds(0)), QuartzTypeLib::ComError);
+    EXPECT_THROW(mailbox->WaitForPicture(0ms), QuartzTypeLib::ComError);
 
     mailbox->EndRun();
     mailbox->PutFailure({FailureCause::Unknown, "echo while stopping"});
@@ -104,24 +114,70 @@ TEST_F(MailboxFixture, OneFailurePerRunAndNoneAfterTheRunEnded) {
 
 TEST_F(MailboxFixture, AFailureACallerRaisedIsNotReportedAgain) {
     mailbox->PutFailure({FailureCause::Busy, "busy"});
-    EXPECT_THROW(mailbox->WaitForPicture(std::chrono::milliseconds(0)), QuartzTypeLib::ComError);
+    EXPECT_THROW(mailbox->WaitForPicture(0ms), QuartzTypeLib::ComError);
     posted.RunAll();
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(MailboxFixture, WaitingForThePictureEndsWhenAFrameArrives) {
-    EXPECT_FALSE(mailbox->WaitForPicture(std::chrono::milliseconds(0)));
-    std::thread streaming([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        mailbox->PutFrame(1);
+// The state letter of one of this process's threads ('S' while it sleeps in a wait), or 0.
+char ThreadState(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    // "tid (name) S ...": the name may hold spaces and parentheses, the state follows the last.
+    const std::size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() ? line[name + 2] : 0;
+}
+
+// What ends a wait for the picture while it sleeps: it must be woken, not left to its limit.
+struct WakeCase {
+    const char* what;
+    std::function<void(Mailbox&)> arrive;
+    bool picture;  // WaitForPicture's answer; false: it throws the run's failure
+};
+
+void PrintTo(const WakeCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class WaitForPicture : public MailboxFixture, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(WaitForPicture, EndsWhenWhatItWaitsForArrives) {
+    EXPECT_FALSE(mailbox->WaitForPicture(0ms));
+    std::atomic<pid_t> waiter = 0;
+    // The wait's own limit is far beyond the test's: only a wake-up ends it in time.
+    std::future<bool> waited = std::async(std::launch::async, [&] {
+        waiter = ::gettid();
+        return mailbox->WaitForPicture(60s);
     });
-    EXPECT_TRUE(mailbox->WaitForPicture(std::chrono::seconds(10)));
-    streaming.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiter != 0 && ThreadState(waiter) == 'S'; }, 10000))
+        << "the waiting thread never slept in its wait";
+
+    GetParam().arrive(*mailbox);
+    const bool woken = waited.wait_for(10s) == std::future_status::ready;
+    // A lost wake-up: end the wait rather than leave its thread behind for a minute.
+    if (!woken) mailbox->PutFailure({FailureCause::Unknown, "ends the wait the test gave up on"});
+    ASSERT_TRUE(woken) << "the wait slept on past what it waited for";
+    if (GetParam().picture)
+        EXPECT_TRUE(waited.get());
+    else
+        EXPECT_THROW(waited.get(), QuartzTypeLib::ComError);
 
     mailbox->EndRun();
     mailbox->BeginRun();
-    EXPECT_FALSE(mailbox->WaitForPicture(std::chrono::milliseconds(0))) << "a new run has none";
+    EXPECT_FALSE(mailbox->WaitForPicture(0ms)) << "a new run has none";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrivals, WaitForPicture,
+    ::testing::Values(WakeCase{"AFrame", [](Mailbox& mailbox) { mailbox.PutFrame(1); }, true},
+                      WakeCase{"AKeptFrame", [](Mailbox& mailbox) { mailbox.KeepFrame(1); }, true},
+                      WakeCase{"AFailure",
+                               [](Mailbox& mailbox) {
+                                   mailbox.PutFailure({FailureCause::NotConnected, "unplugged"});
+                               },
+                               false}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MailboxFixture, AWakeUpForAMailboxThatIsGoneDoesNothing) {
     mailbox->PutFrame(1);

@@ -5,8 +5,7 @@
 // The no-picture watchdog on the in-memory graph, whose clock only the test moves: its checks, and
 // the preview control that reports what it finds as a graph failure.
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <functional>
+#include <QTest>
 
 #include "session/NoPictureWatchdog.h"
 #include "tests/preview/PreviewFixture.h"
@@ -18,17 +17,6 @@ using QuartzTypeLib::FailureCause;
 using QuartzTypeLib::GraphFailure;
 
 constexpr std::chrono::milliseconds kLimit = 1000ms;
-
-// Runs the event loop until `done` holds; false after ten seconds.
-bool ProcessEventsUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.hasExpired(10000)) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class Watchdog : public ::testing::Test {
 protected:
@@ -111,7 +99,7 @@ TEST_F(Watchdog, ChecksFromTheEventLoopOnItsOwn) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(reported.empty());
     Advance(40ms);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return !reported.empty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reported.empty(); }, 10000));
 }
 
 TEST_F(Watchdog, KeepsNoGraphAlive) {
@@ -127,7 +115,7 @@ using PreviewWithoutPictures = GraphErrorTest;
 
 TEST_F(PreviewWithoutPictures, AGraphWithoutFramesIsAGraphError) {
     script->clock += kNoPictureLimit;
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !reported.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.empty(); }, 10000));
 
     EXPECT_EQ(reported, std::vector<std::string>{"800 the camera sends no picture"});
     EXPECT_EQ(preview->Failure().cause, FailureCause::NoPicture);
