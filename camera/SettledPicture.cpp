@@ -12,11 +12,11 @@ namespace camera {
 namespace {
 
 // The spread of one measure across the readings, or nullopt when some reading lacks it.
-template <typename Measure>
-std::optional<double> Spread(const std::deque<PictureReading>& readings, Measure measure) {
+template <typename Reading, typename Measure>
+std::optional<double> Spread(const std::deque<Reading>& readings, Measure measure) {
     std::optional<double> low;
     std::optional<double> high;
-    for (const PictureReading& reading : readings) {
+    for (const Reading& reading : readings) {
         const std::optional<double> value = measure(reading);
         if (!value) return std::nullopt;
         low = std::min(low.value_or(*value), *value);
@@ -26,11 +26,12 @@ std::optional<double> Spread(const std::deque<PictureReading>& readings, Measure
     return *high - *low;
 }
 
-// A control value that moves within the tolerance of its own size agrees; one that some
-// reading lacks is not reported by the camera and has no say.
-bool ControlAgrees(const std::deque<PictureReading>& readings,
-                   std::optional<long> PictureReading::*control, double tolerance) {
-    const auto value = [control](const PictureReading& reading) -> std::optional<double> {
+// A control value that moves within the tolerance of its own size agrees; one that some reading
+// lacks was not read all along (its automatic mode is off, or the camera stopped answering) and
+// has no say.
+bool ControlAgrees(const std::deque<ControlReading>& readings,
+                   std::optional<long> ControlReading::*control, double tolerance) {
+    const auto value = [control](const ControlReading& reading) -> std::optional<double> {
         const std::optional<long>& raw = reading.*control;
         return raw ? std::optional<double>(static_cast<double>(*raw)) : std::nullopt;
     };
@@ -40,46 +41,70 @@ bool ControlAgrees(const std::deque<PictureReading>& readings,
     return *spread <= std::max(1.0, tolerance * size);
 }
 
+template <typename Reading>
+void Keep(std::deque<Reading>& readings, const Reading& reading, SettleClock::time_point since,
+          std::size_t newest) {
+    if (reading.at < since) return;  // from before the restart
+    readings.push_back(reading);
+    while (readings.size() > newest) readings.pop_front();
+}
+
 }  // namespace
 
 SettleWatch::SettleWatch(SettleRule rule) : rule_(rule) {}
 
 void SettleWatch::Started(SettleClock::time_point now) {
-    Restart(now, true);
+    Restart(now);
+    streamStart_ = now;
 }
 
 void SettleWatch::ControlChanged(SettleClock::time_point now) {
-    Restart(now, false);
+    Restart(now);
 }
 
-void SettleWatch::Restart(SettleClock::time_point now, bool afterStart) {
+void SettleWatch::Restart(SettleClock::time_point now) {
     since_ = now;
-    afterStart_ = afterStart;
-    newest_.clear();
+    readsControls_ = false;
+    pictures_.clear();
+    controls_.clear();
+}
+
+void SettleWatch::ReadsControls(bool reads) {
+    readsControls_ = reads;
 }
 
 void SettleWatch::Add(const PictureReading& reading) {
-    if (reading.at < since_) return;  // a frame from before the restart
-    newest_.push_back(reading);
-    while (newest_.size() > rule_.framesInAgreement) newest_.pop_front();
+    Keep(pictures_, reading, since_, rule_.framesInAgreement);
 }
 
-bool SettleWatch::ReadingsAgree() const {
-    if (newest_.size() < std::max<std::size_t>(1, rule_.framesInAgreement)) return false;
+void SettleWatch::Add(const ControlReading& reading) {
+    Keep(controls_, reading, since_, rule_.framesInAgreement);
+}
+
+bool SettleWatch::PictureAgrees() const {
+    if (pictures_.size() < std::max<std::size_t>(1, rule_.framesInAgreement)) return false;
     const auto brightness = [](const PictureReading& reading) -> std::optional<double> {
         return reading.meanBrightness;
     };
-    if (*Spread(newest_, brightness) > rule_.brightnessTolerance) return false;
-    return ControlAgrees(newest_, &PictureReading::exposure, rule_.controlTolerance) &&
-           ControlAgrees(newest_, &PictureReading::whiteBalance, rule_.controlTolerance);
+    return *Spread(pictures_, brightness) <= rule_.brightnessTolerance;
+}
+
+bool SettleWatch::ControlsAgree() const {
+    if (!readsControls_) return true;
+    if (controls_.size() < std::max<std::size_t>(1, rule_.framesInAgreement)) return false;
+    return ControlAgrees(controls_, &ControlReading::exposure, rule_.controlTolerance) &&
+           ControlAgrees(controls_, &ControlReading::whiteBalance, rule_.controlTolerance) &&
+           ControlAgrees(controls_, &ControlReading::gain, rule_.controlTolerance);
+}
+
+bool SettleWatch::StreamOlderThanLimit(SettleClock::time_point now) const {
+    return !streamStart_ || now - *streamStart_ >= rule_.limit;
 }
 
 Settling SettleWatch::VerdictAt(SettleClock::time_point now) const {
-    if (ReadingsAgree()) {
-        const bool stillBlackAfterStart = afterStart_ &&
-                                          newest_.back().meanBrightness < rule_.blackBrightness &&
-                                          newest_.back().at - since_ < rule_.blackAfterStart;
-        if (!stillBlackAfterStart) return Settling::Settled;
+    if (PictureAgrees() && ControlsAgree()) {
+        const bool black = pictures_.back().meanBrightness < rule_.blackBrightness;
+        if (!black || StreamOlderThanLimit(now)) return Settling::Settled;
     }
     if (now - since_ >= rule_.limit) return Settling::GaveUp;
     return Settling::Settling;
