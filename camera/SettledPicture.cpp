@@ -12,12 +12,12 @@ namespace camera {
 namespace {
 
 // The spread of one measure across the readings, or nullopt when some reading lacks it.
-template <typename Reading, typename Measure>
-std::optional<double> Spread(const std::deque<Reading>& readings, Measure measure) {
+template <typename Iterator, typename Measure>
+std::optional<double> Spread(Iterator first, Iterator last, Measure measure) {
     std::optional<double> low;
     std::optional<double> high;
-    for (const Reading& reading : readings) {
-        const std::optional<double> value = measure(reading);
+    for (; first != last; ++first) {
+        const std::optional<double> value = measure(*first);
         if (!value) return std::nullopt;
         low = std::min(low.value_or(*value), *value);
         high = std::max(high.value_or(*value), *value);
@@ -29,24 +29,17 @@ std::optional<double> Spread(const std::deque<Reading>& readings, Measure measur
 // A control value that moves within the tolerance of its own size agrees; one that some reading
 // lacks was not read all along (its automatic mode is off, or the camera stopped answering) and
 // has no say.
-bool ControlAgrees(const std::deque<ControlReading>& readings,
+bool ControlAgrees(std::deque<ControlReading>::const_iterator first,
+                   std::deque<ControlReading>::const_iterator last,
                    std::optional<long> ControlReading::*control, double tolerance) {
     const auto value = [control](const ControlReading& reading) -> std::optional<double> {
         const std::optional<long>& raw = reading.*control;
         return raw ? std::optional<double>(static_cast<double>(*raw)) : std::nullopt;
     };
-    const std::optional<double> spread = Spread(readings, value);
+    const std::optional<double> spread = Spread(first, last, value);
     if (!spread) return true;
-    const double size = std::abs(static_cast<double>(*(readings.back().*control)));
+    const double size = std::abs(static_cast<double>(*((*(last - 1)).*control)));
     return *spread <= std::max(1.0, tolerance * size);
-}
-
-template <typename Reading>
-void Keep(std::deque<Reading>& readings, const Reading& reading, SettleClock::time_point since,
-          std::size_t newest) {
-    if (reading.at < since) return;  // from before the restart
-    readings.push_back(reading);
-    while (readings.size() > newest) readings.pop_front();
 }
 
 }  // namespace
@@ -74,11 +67,18 @@ void SettleWatch::ReadsControls(bool reads) {
 }
 
 void SettleWatch::Add(const PictureReading& reading) {
-    Keep(pictures_, reading, since_, rule_.framesInAgreement);
+    if (reading.at < since_) return;  // from before the restart
+    pictures_.push_back(reading);
+    while (pictures_.size() > rule_.framesInAgreement) pictures_.pop_front();
 }
 
 void SettleWatch::Add(const ControlReading& reading) {
-    Keep(controls_, reading, since_, rule_.framesInAgreement);
+    if (reading.at < since_) return;  // from before the restart
+    controls_.push_back(reading);
+    // Kept: the readings of the steady time before the newest, and the last one before them,
+    // which tells that the time is covered.
+    while (controls_.size() > 1 && controls_[1].at <= reading.at - rule_.controlsSteadyFor)
+        controls_.pop_front();
 }
 
 bool SettleWatch::PictureAgrees() const {
@@ -86,15 +86,23 @@ bool SettleWatch::PictureAgrees() const {
     const auto brightness = [](const PictureReading& reading) -> std::optional<double> {
         return reading.meanBrightness;
     };
-    return *Spread(pictures_, brightness) <= rule_.brightnessTolerance;
+    return *Spread(pictures_.begin(), pictures_.end(), brightness) <= rule_.brightnessTolerance;
 }
 
-bool SettleWatch::ControlsAgree() const {
+// The readings from the newest one at least the steady time old to the newest must agree: the
+// controls have stayed within their tolerance all that time, however often they were read.
+bool SettleWatch::ControlsSteady(SettleClock::time_point now) const {
     if (!readsControls_) return true;
-    if (controls_.size() < std::max<std::size_t>(1, rule_.framesInAgreement)) return false;
-    return ControlAgrees(controls_, &ControlReading::exposure, rule_.controlTolerance) &&
-           ControlAgrees(controls_, &ControlReading::whiteBalance, rule_.controlTolerance) &&
-           ControlAgrees(controls_, &ControlReading::gain, rule_.controlTolerance);
+    const auto fromStart = std::find_if(controls_.rbegin(), controls_.rend(), [&](const auto& r) {
+        return r.at <= now - rule_.controlsSteadyFor;
+    });
+    if (fromStart == controls_.rend()) return false;
+    const auto first = fromStart.base() - 1;
+    return ControlAgrees(first, controls_.end(), &ControlReading::exposure,
+                         rule_.controlTolerance) &&
+           ControlAgrees(first, controls_.end(), &ControlReading::whiteBalance,
+                         rule_.controlTolerance) &&
+           ControlAgrees(first, controls_.end(), &ControlReading::gain, rule_.controlTolerance);
 }
 
 bool SettleWatch::StreamOlderThanLimit(SettleClock::time_point now) const {
@@ -102,7 +110,7 @@ bool SettleWatch::StreamOlderThanLimit(SettleClock::time_point now) const {
 }
 
 Settling SettleWatch::VerdictAt(SettleClock::time_point now) const {
-    if (PictureAgrees() && ControlsAgree()) {
+    if (PictureAgrees() && ControlsSteady(now)) {
         const bool black = pictures_.back().meanBrightness < rule_.blackBrightness;
         if (!black || StreamOlderThanLimit(now)) return Settling::Settled;
     }

@@ -34,12 +34,15 @@ struct ControlReading {
 };
 
 struct SettleRule {
-    // The newest readings (of the picture, and of the controls where they are read) that must
-    // agree before the picture counts as settled.
+    // The newest frames whose readings must agree before the picture counts as settled.
     std::size_t framesInAgreement = 4;
     // How far the mean brightness may move across those readings (of 255).
     double brightnessTolerance = 2.0;
-    // How far the exposure, white balance or gain may move across them, as a share of their value.
+    // How long the exposure, white balance and gain, where they are read, must have stayed
+    // within their tolerance: a camera's automatic modes may move them only every few frames,
+    // and their reads need not come once per frame.
+    std::chrono::milliseconds controlsSteadyFor{200};
+    // How far they may move in that time, as a share of their value.
     double controlTolerance = 0.02;
     // A steady picture this dark settles only once the stream is older than the limit: many
     // sensors deliver black frames for seconds after a start, which look as steady as a dark
@@ -65,7 +68,8 @@ public:
     void ControlChanged(SettleClock::time_point now);
     // Whether the camera's automatic controls are read while this settle lasts; until they are
     // (or after a start or control change, which set this back to false), the picture alone
-    // decides. While they are, the picture settles only once their newest readings agree too.
+    // decides. While they are, the picture settles only once their readings have stayed within
+    // their tolerance for the rule's time.
     void ReadsControls(bool reads);
     void Add(const PictureReading& reading);
     void Add(const ControlReading& reading);
@@ -76,7 +80,7 @@ public:
 private:
     void Restart(SettleClock::time_point now);
     bool PictureAgrees() const;
-    bool ControlsAgree() const;
+    bool ControlsSteady(SettleClock::time_point now) const;
     bool StreamOlderThanLimit(SettleClock::time_point now) const;
 
     SettleRule rule_;

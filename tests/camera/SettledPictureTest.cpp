@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "camera/SettledPicture.h"
@@ -20,6 +21,18 @@ using camera::SettleClock;
 using camera::SettleWatch;
 using camera::Settling;
 using std::chrono::milliseconds;
+
+}  // namespace
+
+namespace camera {
+void PrintTo(Settling verdict, std::ostream* out) {
+    *out << (verdict == Settling::Settled  ? "Settled"
+             : verdict == Settling::GaveUp ? "GaveUp"
+                                           : "Settling");
+}
+}  // namespace camera
+
+namespace {
 
 constexpr milliseconds kFrame{33};
 
@@ -141,6 +154,20 @@ TEST(SettledPicture, ABlackPictureSettlesOnlyOnceTheStreamIsOlderThanTheLimit) {
     for (const Case& c : cases) EXPECT_EQ(VerdictAfter(c.frames, c.since), c.expected) << c.what;
 }
 
+// Frames whose control readings move by `step` every `every`-th frame from `from`.
+std::vector<Frame> Stepping(std::optional<long> Frame::*control, long from, long step, int every,
+                            int count) {
+    std::vector<Frame> frames;
+    for (int i = 0; i < count; ++i) {
+        Frame frame{120};
+        frame.*control = from + step * (i / every);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+// The controls must have stayed within their tolerance for 200 ms: at 30 frames a second, the
+// readings of eight frames.
 TEST(SettledPicture, TheControlsTheCameraReportsMustStopMovingToo) {
     struct Case {
         const char* what;
@@ -152,39 +179,47 @@ TEST(SettledPicture, TheControlsTheCameraReportsMustStopMovingToo) {
     const Case cases[] = {
         {"exposure still moving on a steady picture", ExposureRamp(2000, 250, 60), Since::Start,
          Controls::ReadWithEachFrame, Settling::Settling},
-        {"exposure come to rest", Then(ExposureRamp(2000, 250, 60), Repeat({120, 250}, 4)),
-         Since::Start, Controls::ReadWithEachFrame, Settling::Settled},
-        {"exposure moving within its tolerance",
-         {{120, 300}, {120, 303}, {120, 306}, {120, 302}},
-         Since::Start,
-         Controls::ReadWithEachFrame,
-         Settling::Settled},
-        {"all three steady", Repeat({120, 300, 4600, 32}, 4), Since::Start,
+        {"exposure at rest for the steady time",
+         Then(ExposureRamp(2000, 250, 60), Repeat({120, 250}, 8)), Since::Start,
          Controls::ReadWithEachFrame, Settling::Settled},
-        {"white balance still moving",
-         {{120, {}, 4000}, {120, {}, 4300}, {120, {}, 4600}, {120, {}, 4900}},
-         Since::Start,
-         Controls::ReadWithEachFrame,
-         Settling::Settling},
-        {"gain still moving",
-         {{120, {}, {}, 40}, {120, {}, {}, 44}, {120, {}, {}, 48}, {120, {}, {}, 52}},
-         Since::Start,
-         Controls::ReadWithEachFrame,
-         Settling::Settling},
-        {"a control missing from some readings has no say",
-         {{120, 300}, {120}, {120, 900}, {120}},
+        {"exposure at rest for less than the steady time",
+         Then(ExposureRamp(2000, 250, 60), Repeat({120, 250}, 6)), Since::Start,
+         Controls::ReadWithEachFrame, Settling::Settling},
+        {"exposure moving within its tolerance",
+         {{120, 300},
+          {120, 303},
+          {120, 306},
+          {120, 302},
+          {120, 301},
+          {120, 304},
+          {120, 300},
+          {120, 303}},
          Since::Start,
          Controls::ReadWithEachFrame,
          Settling::Settled},
+        {"all three steady", Repeat({120, 300, 4600, 32}, 8), Since::Start,
+         Controls::ReadWithEachFrame, Settling::Settled},
+        {"white balance still moving", Stepping(&Frame::whiteBalance, 4000, 300, 1, 20),
+         Since::Start, Controls::ReadWithEachFrame, Settling::Settling},
+        {"gain still moving", Stepping(&Frame::gain, 40, 4, 1, 20), Since::Start,
+         Controls::ReadWithEachFrame, Settling::Settling},
+        // Read twice per change, its newest four readings would agree.
+        {"exposure moving slowly, every other frame", Stepping(&Frame::exposure, 800, -12, 2, 20),
+         Since::Start, Controls::ReadWithEachFrame, Settling::Settling},
+        {"a control missing from some readings has no say",
+         Then(Repeat({120, 300}, 4), {{120}, {120, 900}, {120}, {120, 100}}), Since::Start,
+         Controls::ReadWithEachFrame, Settling::Settled},
         {"the controls are read but no reading came yet", Repeat({120}, 10), Since::Start,
          Controls::ReadButNoneArrived, Settling::Settling},
         {"controls that are not read have no say", ExposureRamp(2000, 250, 60), Since::Start,
          Controls::NotRead, Settling::Settled},
         {"black with the exposure still moving, long after the start",
-         {{2, 900}, {2, 800}, {2, 700}, {2, 600}},
-         Since::ChangeOnAnOldStream,
-         Controls::ReadWithEachFrame,
-         Settling::Settling},
+         [] {
+             std::vector<Frame> frames = Stepping(&Frame::exposure, 900, -100, 1, 8);
+             for (Frame& frame : frames) frame.brightness = 2;
+             return frames;
+         }(),
+         Since::ChangeOnAnOldStream, Controls::ReadWithEachFrame, Settling::Settling},
         {"the controls at rest while the picture still brightens",
          [] {
              std::vector<Frame> frames = Ramp(20, 130, 30);
@@ -206,7 +241,7 @@ TEST(SettledPicture, ARestartForgetsTheReadingsBeforeIt) {
     watch.ControlChanged(t0);
     watch.ReadsControls(true);
     SettleClock::time_point at = t0;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         watch.Add(PictureReading{at += kFrame, 120});
         watch.Add(ControlReading{at, 250});
     }
@@ -219,13 +254,16 @@ TEST(SettledPicture, ARestartForgetsTheReadingsBeforeIt) {
     watch.ReadsControls(true);
     for (int i = 0; i < 4; ++i) watch.Add(PictureReading{at += kFrame, 60});
     EXPECT_EQ(watch.VerdictAt(at), Settling::Settling) << "no control reading since the change";
-    watch.Add(ControlReading{at - 5 * kFrame, 250});
-    watch.Add(ControlReading{at - 5 * kFrame, 250});
-    watch.Add(ControlReading{at - 5 * kFrame, 250});
-    watch.Add(ControlReading{at - 5 * kFrame, 250});
-    EXPECT_EQ(watch.VerdictAt(at), Settling::Settling) << "control readings from before the change";
-    for (int i = 0; i < 4; ++i) watch.Add(ControlReading{at, 400});
-    EXPECT_EQ(watch.VerdictAt(at), Settling::Settled);
+    const SettleClock::time_point changed = at - 4 * kFrame;
+    watch.Add(ControlReading{changed - milliseconds(300), 400});
+    EXPECT_EQ(watch.VerdictAt(changed + milliseconds(200)), Settling::Settling)
+        << "a control reading from before the change";
+    watch.Add(ControlReading{changed, 400});
+    watch.Add(ControlReading{changed + milliseconds(150), 400});
+    EXPECT_EQ(watch.VerdictAt(changed + milliseconds(199)), Settling::Settling)
+        << "steady for less than the steady time";
+    EXPECT_EQ(watch.VerdictAt(changed + milliseconds(200)), Settling::Settled)
+        << "steady for the steady time, however seldom read";
 
     watch.ControlChanged(at);
     for (int i = 0; i < 4; ++i) watch.Add(PictureReading{at += kFrame, 60});
