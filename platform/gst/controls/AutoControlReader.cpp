@@ -85,8 +85,10 @@ void AutoControlReader::Read() {
         readings_(std::nullopt);
         return;
     }
-    for (;;) {
-        {
+    // The first values are read at once, before the first frame: they start the time the
+    // values must stay steady, so a camera whose controls do not move settles with its picture.
+    for (bool first = true;; first = false) {
+        if (!first) {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stop_ || frameArrived_; });
             if (stop_) return;

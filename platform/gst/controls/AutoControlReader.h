@@ -7,8 +7,8 @@
 // temperature, gain) while its picture settles, on a thread of its own: on uvcvideo each read of
 // such a control is a USB request to the camera, which a busy or faulty camera answers late (the
 // driver waits up to five seconds), and the frames' streaming thread must never wait for one.
-// First reads which automatic modes are on, then the values they move once per frame. Made and
-// ended on the GUI thread; FrameArrived and Stop from any thread.
+// First reads which automatic modes are on and the values they move, then those values again once
+// per frame. Made and ended on the GUI thread; FrameArrived and Stop from any thread.
 
 #include <condition_variable>
 #include <functional>
