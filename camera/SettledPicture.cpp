@@ -12,12 +12,12 @@ namespace camera {
 namespace {
 
 // The spread of one measure across the readings, or nullopt when some reading lacks it.
-template <typename Measure>
-std::optional<double> Spread(const std::deque<PictureReading>& readings, Measure measure) {
+template <typename Iterator, typename Measure>
+std::optional<double> Spread(Iterator first, Iterator last, Measure measure) {
     std::optional<double> low;
     std::optional<double> high;
-    for (const PictureReading& reading : readings) {
-        const std::optional<double> value = measure(reading);
+    for (; first != last; ++first) {
+        const std::optional<double> value = measure(*first);
         if (!value) return std::nullopt;
         low = std::min(low.value_or(*value), *value);
         high = std::max(high.value_or(*value), *value);
@@ -26,17 +26,19 @@ std::optional<double> Spread(const std::deque<PictureReading>& readings, Measure
     return *high - *low;
 }
 
-// A control value that moves within the tolerance of its own size agrees; one that some
-// reading lacks is not reported by the camera and has no say.
-bool ControlAgrees(const std::deque<PictureReading>& readings,
-                   std::optional<long> PictureReading::*control, double tolerance) {
-    const auto value = [control](const PictureReading& reading) -> std::optional<double> {
+// A control value that moves within the tolerance of its own size agrees; one that some reading
+// lacks was not read all along (its automatic mode is off, or the camera stopped answering) and
+// has no say.
+bool ControlAgrees(std::deque<ControlReading>::const_iterator first,
+                   std::deque<ControlReading>::const_iterator last,
+                   std::optional<long> ControlReading::*control, double tolerance) {
+    const auto value = [control](const ControlReading& reading) -> std::optional<double> {
         const std::optional<long>& raw = reading.*control;
         return raw ? std::optional<double>(static_cast<double>(*raw)) : std::nullopt;
     };
-    const std::optional<double> spread = Spread(readings, value);
+    const std::optional<double> spread = Spread(first, last, value);
     if (!spread) return true;
-    const double size = std::abs(static_cast<double>(*(readings.back().*control)));
+    const double size = std::abs(static_cast<double>(*((*(last - 1)).*control)));
     return *spread <= std::max(1.0, tolerance * size);
 }
 
@@ -45,41 +47,72 @@ bool ControlAgrees(const std::deque<PictureReading>& readings,
 SettleWatch::SettleWatch(SettleRule rule) : rule_(rule) {}
 
 void SettleWatch::Started(SettleClock::time_point now) {
-    Restart(now, true);
+    Restart(now);
+    streamStart_ = now;
 }
 
 void SettleWatch::ControlChanged(SettleClock::time_point now) {
-    Restart(now, false);
+    Restart(now);
 }
 
-void SettleWatch::Restart(SettleClock::time_point now, bool afterStart) {
+void SettleWatch::Restart(SettleClock::time_point now) {
     since_ = now;
-    afterStart_ = afterStart;
-    newest_.clear();
+    readsControls_ = false;
+    pictures_.clear();
+    controls_.clear();
+}
+
+void SettleWatch::ReadsControls(bool reads) {
+    readsControls_ = reads;
 }
 
 void SettleWatch::Add(const PictureReading& reading) {
-    if (reading.at < since_) return;  // a frame from before the restart
-    newest_.push_back(reading);
-    while (newest_.size() > rule_.framesInAgreement) newest_.pop_front();
+    if (reading.at < since_) return;  // from before the restart
+    pictures_.push_back(reading);
+    while (pictures_.size() > rule_.framesInAgreement) pictures_.pop_front();
 }
 
-bool SettleWatch::ReadingsAgree() const {
-    if (newest_.size() < std::max<std::size_t>(1, rule_.framesInAgreement)) return false;
+void SettleWatch::Add(const ControlReading& reading) {
+    if (reading.at < since_) return;  // from before the restart
+    controls_.push_back(reading);
+    // Kept: the readings of the steady time before the newest, and the last one before them,
+    // which tells that the time is covered.
+    while (controls_.size() > 1 && controls_[1].at <= reading.at - rule_.controlsSteadyFor)
+        controls_.pop_front();
+}
+
+bool SettleWatch::PictureAgrees() const {
+    if (pictures_.size() < std::max<std::size_t>(1, rule_.framesInAgreement)) return false;
     const auto brightness = [](const PictureReading& reading) -> std::optional<double> {
         return reading.meanBrightness;
     };
-    if (*Spread(newest_, brightness) > rule_.brightnessTolerance) return false;
-    return ControlAgrees(newest_, &PictureReading::exposure, rule_.controlTolerance) &&
-           ControlAgrees(newest_, &PictureReading::whiteBalance, rule_.controlTolerance);
+    return *Spread(pictures_.begin(), pictures_.end(), brightness) <= rule_.brightnessTolerance;
+}
+
+// The readings from the newest one at least the steady time old to the newest must agree: the
+// controls have stayed within their tolerance all that time, however often they were read.
+bool SettleWatch::ControlsSteady(SettleClock::time_point now) const {
+    if (!readsControls_) return true;
+    const auto fromStart = std::find_if(controls_.rbegin(), controls_.rend(), [&](const auto& r) {
+        return r.at <= now - rule_.controlsSteadyFor;
+    });
+    if (fromStart == controls_.rend()) return false;
+    const auto first = fromStart.base() - 1;
+    return ControlAgrees(first, controls_.end(), &ControlReading::exposure,
+                         rule_.controlTolerance) &&
+           ControlAgrees(first, controls_.end(), &ControlReading::whiteBalance,
+                         rule_.controlTolerance) &&
+           ControlAgrees(first, controls_.end(), &ControlReading::gain, rule_.controlTolerance);
+}
+
+bool SettleWatch::StreamOlderThanLimit(SettleClock::time_point now) const {
+    return !streamStart_ || now - *streamStart_ >= rule_.limit;
 }
 
 Settling SettleWatch::VerdictAt(SettleClock::time_point now) const {
-    if (ReadingsAgree()) {
-        const bool stillBlackAfterStart = afterStart_ &&
-                                          newest_.back().meanBrightness < rule_.blackBrightness &&
-                                          newest_.back().at - since_ < rule_.blackAfterStart;
-        if (!stillBlackAfterStart) return Settling::Settled;
+    if (PictureAgrees() && ControlsSteady(now)) {
+        const bool black = pictures_.back().meanBrightness < rule_.blackBrightness;
+        if (!black || StreamOlderThanLimit(now)) return Settling::Settled;
     }
     if (now - since_ >= rule_.limit) return Settling::GaveUp;
     return Settling::Settling;

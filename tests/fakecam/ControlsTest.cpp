@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The fake camera's controls, through V4L2 and through v4l2src's colour balance: values read
-// back, menus list what the camera supports, and manual values are refused while their
-// automatic mode is on, as uvcvideo does.
+// back, menus list what the camera supports, manual values are refused while their automatic
+// mode is on, as uvcvideo does, and the automatic modes move their values after a start.
 #include <fcntl.h>
+#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/colorbalance.h>
 #include <gtest/gtest.h>
@@ -13,9 +14,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/fakecam/FakeCameras.h"
 #include "tests/fakecam/PipelineHarness.h"
@@ -215,6 +219,105 @@ TEST_F(Controls, V4l2srcBalancesColourThroughTheCamera) {
     EXPECT_EQ(Get(V4L2_CID_BRIGHTNESS), -30);
     EXPECT_EQ(gst_color_balance_get_value(balance, channels["brightness"]), -30);
     gst_object_unref(source);
+}
+
+// A camera with automatic gain, which most UVC webcams lack: gain is listed with its mode and,
+// like the other manual values, inactive while the mode is on.
+TEST(AutomaticGain, IsOfferedOnlyByACameraThatHasIt) {
+    const std::string with = FakeCameras::AddCamera("with", {"auto_gain=1"});
+    const std::string without = FakeCameras::AddCamera("without", {});
+    const int withFd = ::open(with.c_str(), O_RDWR), withoutFd = ::open(without.c_str(), O_RDWR);
+    v4l2_queryctrl query{};
+    query.id = V4L2_CID_GAIN;
+    EXPECT_EQ(::ioctl(withoutFd, VIDIOC_QUERYCTRL, &query), -1);
+    EXPECT_EQ(errno, EINVAL);
+    query.id = V4L2_CID_AUTO_WHITE_BALANCE | V4L2_CTRL_FLAG_NEXT_CTRL;
+    ASSERT_EQ(::ioctl(withoutFd, VIDIOC_QUERYCTRL, &query), 0);
+    EXPECT_EQ(query.id, std::uint32_t(V4L2_CID_POWER_LINE_FREQUENCY)) << "not listed";
+
+    query = {};
+    query.id = V4L2_CID_AUTO_WHITE_BALANCE | V4L2_CTRL_FLAG_NEXT_CTRL;
+    ASSERT_EQ(::ioctl(withFd, VIDIOC_QUERYCTRL, &query), 0);
+    EXPECT_EQ(query.id, std::uint32_t(V4L2_CID_AUTOGAIN));
+    EXPECT_STREQ(reinterpret_cast<const char*>(query.name), "Gain, Automatic");
+    query.id |= V4L2_CTRL_FLAG_NEXT_CTRL;
+    ASSERT_EQ(::ioctl(withFd, VIDIOC_QUERYCTRL, &query), 0);
+    EXPECT_EQ(query.id, std::uint32_t(V4L2_CID_GAIN));
+    EXPECT_EQ(query.maximum, 255);
+    EXPECT_TRUE(query.flags & V4L2_CTRL_FLAG_INACTIVE);
+    v4l2_control gain{V4L2_CID_GAIN, 100};
+    EXPECT_EQ(::ioctl(withFd, VIDIOC_S_CTRL, &gain), -1);
+    EXPECT_EQ(errno, EACCES);
+    v4l2_control manual{V4L2_CID_AUTOGAIN, 0};
+    ASSERT_EQ(::ioctl(withFd, VIDIOC_S_CTRL, &manual), 0);
+    EXPECT_EQ(::ioctl(withFd, VIDIOC_S_CTRL, &gain), 0);
+    ::close(withFd);
+    ::close(withoutFd);
+    FakeCameras::RemoveAll();
+}
+
+// The controls' values as a program reads them while the camera streams.
+struct AutomaticValues {
+    int exposure, whiteBalance, gain;
+};
+
+// After a start the automatic modes that are on hold their controls through the black frames,
+// move them through the brightness ramp and the adjustment after it, and rest at the defaults;
+// a control whose automatic mode is off keeps its value. Read after each frame arrives.
+TEST(AutomaticControls, MoveThroughTheRampAndTheAdjustmentThenRest) {
+    const std::string node =
+        FakeCameras::AddCamera("cam", {"formats=YUYV:320x240@10", "black_frames=3", "ramp_frames=3",
+                                       "adjust_frames=3", "auto_gain=1"});
+    const int fd = ::open(node.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    const auto get = [fd](std::uint32_t id) {
+        v4l2_control control{id, 0};
+        EXPECT_EQ(::ioctl(fd, VIDIOC_G_CTRL, &control), 0) << id;
+        return control.value;
+    };
+    v4l2_control manual{V4L2_CID_EXPOSURE_AUTO, V4L2_EXPOSURE_MANUAL};
+    ASSERT_EQ(::ioctl(fd, VIDIOC_S_CTRL, &manual), 0);
+
+    std::vector<AutomaticValues> values;
+    {
+        Pipeline pipeline("v4l2src device=" + node + " ! appsink name=sink sync=false");
+        pipeline.Play();
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline.Get()), "sink");
+        while (values.size() < 12) {
+            GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND);
+            if (!sample) break;
+            gst_sample_unref(sample);
+            values.push_back({get(V4L2_CID_EXPOSURE_ABSOLUTE),
+                              get(V4L2_CID_WHITE_BALANCE_TEMPERATURE), get(V4L2_CID_GAIN)});
+        }
+        gst_object_unref(sink);
+    }
+    ::close(fd);
+    ASSERT_EQ(values.size(), 12u);
+
+    struct Moved {
+        const char* name;
+        int AutomaticValues::*field;
+        int start, rest;
+    };
+    for (const Moved& moved : {Moved{"white balance", &AutomaticValues::whiteBalance, 6500, 4600},
+                               Moved{"gain", &AutomaticValues::gain, 255, 32}}) {
+        SCOPED_TRACE(moved.name);
+        EXPECT_EQ(values.front().*moved.field, moved.start) << "held through the black frames";
+        EXPECT_EQ(values.back().*moved.field, moved.rest);
+        std::set<int> between;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int value = values[i].*moved.field;
+            if (i > 0) {
+                EXPECT_LE(value, values[i - 1].*moved.field) << "frame " << i;
+            }
+            if (value < moved.start && value > moved.rest) between.insert(value);
+        }
+        EXPECT_GE(between.size(), 2u) << "moved step by step";
+    }
+    for (const AutomaticValues& read : values)
+        EXPECT_EQ(read.exposure, 250) << "manual exposure is left alone";
+    FakeCameras::RemoveAll();
 }
 
 }  // namespace

@@ -59,12 +59,16 @@ struct fc_config {
     unsigned failures;
     unsigned black_frames;
     unsigned ramp_frames; /* after the black ones: brightening from black to the full picture */
+    /* after the ramp: the automatic exposure, white balance and gain go on moving while the
+     * picture stays as it is */
+    unsigned adjust_frames;
     unsigned first_frame_ms;
     unsigned corrupt_every;
     unsigned corrupt_kind;
     unsigned unplug_after; /* 0: never */
     int replug_ms;         /* -1: stays unplugged */
     int power_line;        /* the power-line frequency control's default item; -1: no control */
+    int auto_gain;         /* the camera has a gain control and an automatic mode for it */
 };
 
 /* The description of a camera with no configuration lines. */

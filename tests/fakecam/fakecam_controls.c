@@ -39,6 +39,8 @@ static const struct control kControls[FC_CONTROL_COUNT] = {
     {V4L2_CID_HUE, "Hue", V4L2_CTRL_TYPE_INTEGER, -40, 40, 1, 0, 0, 0, 0, NULL},
     {V4L2_CID_AUTO_WHITE_BALANCE, "White Balance, Automatic", V4L2_CTRL_TYPE_BOOLEAN, 0, 1, 1, 1, 0,
      0, 0, NULL},
+    {V4L2_CID_AUTOGAIN, "Gain, Automatic", V4L2_CTRL_TYPE_BOOLEAN, 0, 1, 1, 1, 0, 0, 0, NULL},
+    {V4L2_CID_GAIN, "Gain", V4L2_CTRL_TYPE_INTEGER, 0, 255, 1, 32, V4L2_CID_AUTOGAIN, 0, 0, NULL},
     {V4L2_CID_POWER_LINE_FREQUENCY, "Power Line Frequency", V4L2_CTRL_TYPE_MENU,
      V4L2_CID_POWER_LINE_FREQUENCY_DISABLED, V4L2_CID_POWER_LINE_FREQUENCY_60HZ, 1,
      V4L2_CID_POWER_LINE_FREQUENCY_50HZ, 0, 0, 0x7, kPowerLineMenu},
@@ -66,12 +68,21 @@ void fc_controls_reset(struct fc_device* device, const struct fc_config* config)
     for (unsigned i = 0; i < FC_CONTROL_COUNT; ++i)
         device->controls[i] = kControls[i].default_value;
     device->has_power_line = config->power_line >= 0;
+    device->has_gain = config->auto_gain;
     if (device->has_power_line)
         device->controls[find(V4L2_CID_POWER_LINE_FREQUENCY)] = config->power_line;
 }
 
 static int offered(const struct fc_device* device, int index) {
-    return kControls[index].id != V4L2_CID_POWER_LINE_FREQUENCY || device->has_power_line;
+    switch (kControls[index].id) {
+        case V4L2_CID_POWER_LINE_FREQUENCY:
+            return device->has_power_line;
+        case V4L2_CID_AUTOGAIN:
+        case V4L2_CID_GAIN:
+            return device->has_gain;
+        default:
+            return 1;
+    }
 }
 
 /* The index of a control this camera offers, or -1. */
@@ -92,6 +103,21 @@ static int find_for_query(const struct fc_device* device, uint32_t id) {
 
 static int is_inactive(const struct fc_device* device, const struct control* control) {
     return control->master && device->controls[find(control->master)] != control->master_manual;
+}
+
+void fc_controls_adjust(struct fc_device* device, unsigned long done, unsigned long steps) {
+    static const uint32_t kMoved[] = {V4L2_CID_EXPOSURE_ABSOLUTE,
+                                      V4L2_CID_WHITE_BALANCE_TEMPERATURE, V4L2_CID_GAIN};
+    if (!steps) return;
+    if (done > steps) done = steps;
+    for (unsigned i = 0; i < sizeof kMoved / sizeof kMoved[0]; ++i) {
+        int index = find_offered(device, kMoved[i]);
+        if (index < 0 || !is_inactive(device, &kControls[index])) continue;
+        const struct control* control = &kControls[index];
+        int64_t travel = (int64_t)control->default_value - control->maximum;
+        device->controls[index] =
+            (int32_t)(control->maximum + travel * (int64_t)done / (int64_t)steps);
+    }
 }
 
 static uint32_t flags_of(const struct fc_device* device, int index) {

@@ -96,6 +96,7 @@ struct fc_device {
     uint32_t fourcc, width, height, fps; /* the current format */
     int32_t controls[FC_CONTROL_COUNT];  /* current values, in fakecam_controls.c's order */
     int has_power_line;                  /* the power-line frequency control is offered */
+    int has_gain;                        /* gain and its automatic mode are offered */
 };
 
 /* Whether `path` names a fake camera node: `<FAKECAM_DIR>/<id>` with `<id>.conf` beside it.

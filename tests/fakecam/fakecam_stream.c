@@ -57,6 +57,18 @@ static unsigned brightness_level(const struct fc_config* config, unsigned long d
     return (unsigned)((into_ramp + 1) * FC_LEVEL_FULL / ((unsigned long)config->ramp_frames + 1));
 }
 
+/* With the lock held: the automatic exposure, white balance and gain (those whose automatic mode
+ * is on) wait through the black frames at their start, move through the ramp and the adjustment
+ * after it, and rest from then on. A camera with neither leaves its controls alone. */
+static void adjust_controls(struct fc_device* device, const struct fc_config* config,
+                            unsigned long delivered) {
+    unsigned long steps = (unsigned long)config->ramp_frames + config->adjust_frames;
+    if (!steps || delivered >= config->black_frames + steps) return;
+    unsigned long done =
+        delivered < config->black_frames ? 0 : delivered - config->black_frames + 1;
+    fc_controls_adjust(device, done, steps);
+}
+
 static void* make_frames(void* argument) {
     struct fc_open* open = argument;
     struct fc_device* device = open->device;
@@ -99,6 +111,7 @@ static void* make_frames(void* argument) {
         if (index < 0) continue;
         unsigned long delivered = open->delivered++;
         unsigned level = brightness_level(config, delivered);
+        adjust_controls(device, config, delivered);
         int corrupt = config->corrupt_every && (delivered + 1) % config->corrupt_every == 0;
         struct fc_buffer* buffer = &open->buffers[index];
 

@@ -3,14 +3,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The settled shutter on a fake USB camera under GStreamer's real v4l2src: a snapshot pressed
-// right after the start waits through the black first frames and the brightness ramp and gives
-// the steady picture; on a camera whose picture has settled it takes the newest frame at once.
+// right after the start waits through the black first frames and the brightness ramp, and until
+// the automatic exposure, white balance and gain have stopped moving, and gives the steady
+// picture; black first frames never end the wait early, a dark room ends it at the limit; on a
+// camera whose picture has settled it takes the newest frame at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <QImage>
+#include <chrono>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "camera/SettledPicture.h"
 #include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/controls/CameraControls.h"
 #include "platform/qt/PictureImage.h"
@@ -48,6 +58,23 @@ unsigned CounterOf(const QImage& image) {
     return counter;
 }
 
+// A control's value as any program reads it from the camera's node; -1 when it cannot.
+int ControlValue(const std::string& node, std::uint32_t id) {
+    const int fd = ::open(node.c_str(), O_RDWR);
+    v4l2_control control{id, -1};
+    if (fd >= 0 && ::ioctl(fd, VIDIOC_G_CTRL, &control) != 0) control.value = -1;
+    if (fd >= 0) ::close(fd);
+    return control.value;
+}
+
+bool SetControl(const std::string& node, std::uint32_t id, int value) {
+    const int fd = ::open(node.c_str(), O_RDWR);
+    v4l2_control control{id, value};
+    const bool set = fd >= 0 && ::ioctl(fd, VIDIOC_S_CTRL, &control) == 0;
+    if (fd >= 0) ::close(fd);
+    return set;
+}
+
 class SettledSnap : public LivePreview {
 protected:
     void TearDown() override {
@@ -56,9 +83,12 @@ protected:
         WaitFor([] { return gstplatform::AvailableCameras().size() == 1; });
     }
 
-    // Plugs a camera in, waits until it is listed and starts it in the preview.
-    void Start(const std::vector<std::string>& conf, const std::string& name) {
-        FakeCameras::AddCamera("cam", conf);
+    // Plugs a camera in, waits until it is listed and starts it in the preview; `beforeStart`
+    // may set its controls first.
+    void Start(const std::vector<std::string>& conf, const std::string& name,
+               const std::function<void(const std::string& node)>& beforeStart = {}) {
+        node = FakeCameras::AddCamera("cam", conf);
+        if (beforeStart) beforeStart(node);
         ASSERT_TRUE(WaitFor(
             [&] {
                 for (const auto& camera : gstplatform::AvailableCameras())
@@ -69,6 +99,8 @@ protected:
         ASSERT_TRUE(preview->StartCamera(name))
             << preview->Error << " " << preview->Failure().reason;
     }
+
+    std::string node;
 };
 
 struct RampCase {
@@ -125,6 +157,91 @@ TEST_F(SettledSnap, AControlChangeMakesThePictureSettleAgain) {
     // Frames from before the change no longer count: a few new ones must agree first.
     EXPECT_FALSE(Graph()->PictureSettled());
     EXPECT_TRUE(WaitFor([&] { return Graph()->PictureSettled(); }));
+}
+
+struct MovingControl {
+    const char* what;
+    std::uint32_t id;
+    int rest;  // where the fake's automatic mode brings it: the control's default
+    // The automatic modes turned off before the start, so that this control alone moves.
+    std::vector<std::pair<std::uint32_t, int>> manual;
+};
+
+void PrintTo(const MovingControl& control, std::ostream* out) {
+    *out << control.what;
+}
+
+class SettledSnapWhileAControlMoves : public SettledSnap,
+                                      public ::testing::WithParamInterface<MovingControl> {};
+
+// The picture is steady after half a second, but the camera's automatic mode goes on moving one
+// control for another second, as a sensor that trades gain for exposure time does: the snapshot
+// waits until the control has come to rest, which the camera's node tells any program.
+TEST_P(SettledSnapWhileAControlMoves, WaitsUntilItStops) {
+    const MovingControl& moving = GetParam();
+    Start({"card=Adjusting Camera", "formats=YUYV:640x480@30", "black_frames=5", "ramp_frames=10",
+           "adjust_frames=30", "auto_gain=1"},
+          "Adjusting Camera", [&](const std::string& node) {
+              for (const auto& [mode, value] : moving.manual)
+                  ASSERT_TRUE(SetControl(node, mode, value)) << mode;
+          });
+    std::shared_ptr<ole::IPictureDisp> snapshot = preview->Snap();
+    ASSERT_TRUE(snapshot) << preview->Error;
+    EXPECT_EQ(ControlValue(node, moving.id), moving.rest)
+        << "still moving when the snapshot was taken";
+    EXPECT_TRUE(ShowsQuadrants(qtplatform::ImageFromPicture(*snapshot)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, SettledSnapWhileAControlMoves,
+    ::testing::Values(MovingControl{"Exposure",
+                                    V4L2_CID_EXPOSURE_ABSOLUTE,
+                                    250,
+                                    {{V4L2_CID_AUTO_WHITE_BALANCE, 0}, {V4L2_CID_AUTOGAIN, 0}}},
+                      MovingControl{
+                          "WhiteBalance",
+                          V4L2_CID_WHITE_BALANCE_TEMPERATURE,
+                          4600,
+                          {{V4L2_CID_EXPOSURE_AUTO, V4L2_EXPOSURE_MANUAL}, {V4L2_CID_AUTOGAIN, 0}}},
+                      MovingControl{"Gain",
+                                    V4L2_CID_GAIN,
+                                    32,
+                                    {{V4L2_CID_EXPOSURE_AUTO, V4L2_EXPOSURE_MANUAL},
+                                     {V4L2_CID_AUTO_WHITE_BALANCE, 0}}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+class SettledSnapAfterBlackFrames : public SettledSnap,
+                                    public ::testing::WithParamInterface<int> {};
+
+// Cameras that deliver black frames for seconds after a start: however long the black run, if it
+// ends before the limit the snapshot shows the picture after it, not a black one.
+TEST_P(SettledSnapAfterBlackFrames, ShowsThePictureAfterThem) {
+    const int blackFrames = GetParam();
+    Start({"card=Slow Camera", "formats=YUYV:640x480@30",
+           "black_frames=" + std::to_string(blackFrames)},
+          "Slow Camera");
+    std::shared_ptr<ole::IPictureDisp> snapshot = preview->Snap();
+    ASSERT_TRUE(snapshot) << preview->Error;
+    const QImage snapped = qtplatform::ImageFromPicture(*snapshot);
+    EXPECT_TRUE(ShowsQuadrants(snapped)) << "mean brightness " << MeanBrightness(snapped);
+}
+
+// Half a second, a second and a half and two and a quarter at 30 frames a second: the last ends
+// well inside the limit even when the camera takes a moment to start streaming.
+INSTANTIATE_TEST_SUITE_P(Lengths, SettledSnapAfterBlackFrames, ::testing::Values(15, 45, 68),
+                         [](const auto& info) { return std::to_string(info.param) + "Frames"; });
+
+// A camera that stays black is a dark room, or a sensor that is still waking: the graph says the
+// picture is settled only at the limit after the start, and a snapshot then takes it as it is.
+TEST_F(SettledSnap, ADarkRoomWaitsTheWholeLimit) {
+    const auto pressed = std::chrono::steady_clock::now();
+    Start({"card=Dark Camera", "formats=YUYV:640x480@30", "black_frames=1000000"}, "Dark Camera");
+    ASSERT_TRUE(WaitFor([&] { return Graph()->PictureSettled(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed, camera::SettleRule{}.limit);
+
+    std::shared_ptr<ole::IPictureDisp> snapshot = preview->Snap();
+    ASSERT_TRUE(snapshot) << preview->Error;
+    EXPECT_LT(MeanBrightness(qtplatform::ImageFromPicture(*snapshot)), 8.0);
 }
 
 }  // namespace

@@ -110,4 +110,10 @@ bool V4l2Device::Set(std::uint32_t id, int value) const {
     return false;
 }
 
+std::optional<int> V4l2Device::Get(std::uint32_t id) const {
+    v4l2_control control{id, 0};
+    if (!fd_.IsValid() || Ioctl(fd_.Get(), VIDIOC_G_CTRL, &control) != 0) return std::nullopt;
+    return control.value;
+}
+
 }  // namespace gstplatform

@@ -4,10 +4,12 @@
 
 #pragma once
 // The V4L2 controls of a camera device beyond its colour balance (exposure, white balance,
-// sharpness, power-line frequency, ...): listed and set through the device node, live while the
-// camera streams (controls are not tied to the streaming file descriptor). GUI thread.
+// sharpness, power-line frequency, ...): listed, read and set through the device node, live while
+// the camera streams (controls are not tied to the streaming file descriptor). A device object is
+// used by one thread at a time: the GUI thread's, or the reader of a settling camera's controls.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +43,9 @@ public:
     std::vector<V4l2Control> Controls(const std::vector<std::uint32_t>& skip) const;
     // False (and a log line) when the device refuses the value.
     bool Set(std::uint32_t id, int value) const;
+    // The control's current value; nullopt, quietly, when the device has no such control or
+    // does not answer. Any thread, one call at a time.
+    std::optional<int> Get(std::uint32_t id) const;
 
 private:
     toolkit::UniqueFd fd_;

@@ -5,6 +5,7 @@
 #include "platform/gst/graph/GraphCore.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/gst/core/GstErrors.h"
 #include "platform/gst/core/GstInit.h"
@@ -81,6 +82,7 @@ void GraphCore::Halt() {
     // NULL joins the streaming threads. They never wait for the GUI thread (frames and errors
     // reach it by queued calls that are dropped once this graph is gone), so this cannot block.
     gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+    settle_->Stopped();
     busWatch_.reset();
     mailbox_->ClearFrame();
 }
@@ -138,9 +140,13 @@ void GraphCore::ChangeState(GstState state, const char* what) {
 void GraphCore::Run() {
     if (IsStopped()) {
         mailbox_->BeginRun();
+        std::string controlNode;
         for (const auto& filter : filters_)
-            if (CaptureSource* source = filter->Source()) source->RunStarting();
-        settle_->Started();
+            if (CaptureSource* source = filter->Source()) {
+                source->RunStarting();
+                if (controlNode.empty()) controlNode = source->DeviceNode();
+            }
+        settle_->Started(controlNode);
     } else {
         mailbox_->Resumed();
     }
@@ -155,6 +161,7 @@ void GraphCore::Stop() {
     // Errors of the run that ends are moot now.
     mailbox_->EndRun();
     ReturnHeldBuffers();
+    settle_->Stopped();
     ChangeState(GST_STATE_READY, "stop");
 }
 

@@ -20,7 +20,12 @@ void DeleteMonitorReference(gpointer reference) {
 
 SettleMonitor::SettleMonitor(camera::SettleRule rule) : watch_(rule) {}
 
-void SettleMonitor::Started() {
+SettleMonitor::~SettleMonitor() {
+    EndReader();
+}
+
+void SettleMonitor::Started(const std::string& controlNode) {
+    controlNode_ = controlNode;
     Restart(true);
 }
 
@@ -28,14 +33,44 @@ void SettleMonitor::ControlChanged() {
     Restart(false);
 }
 
+void SettleMonitor::Stopped() {
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = false;
+    }
+    EndReader();
+}
+
+void SettleMonitor::EndReader() {
+    std::unique_ptr<AutoControlReader> reader;
+    {
+        std::lock_guard lock(mutex_);
+        reader = std::move(reader_);
+    }
+    reader.reset();
+}
+
 void SettleMonitor::Restart(bool afterStart) {
+    // The last settle's reader ends first: none of its readings can reach the new settle.
+    EndReader();
     std::lock_guard lock(mutex_);
     const camera::SettleClock::time_point now = camera::SettleClock::now();
     if (afterStart)
         watch_.Started(now);
     else
         watch_.ControlChanged(now);
+    if (!controlNode_.empty()) {
+        watch_.ReadsControls(true);
+        reader_ = std::make_unique<AutoControlReader>(
+            controlNode_,
+            [this](const std::optional<camera::ControlReading>& reading) { AddControls(reading); });
+    }
     pending_ = true;
+}
+
+void SettleMonitor::Finish() {
+    pending_ = false;
+    if (reader_) reader_->Stop();
 }
 
 void SettleMonitor::Observe(GstSample* sample, const toolkit::SharedBgrxPicture& pane) {
@@ -47,19 +82,32 @@ void SettleMonitor::Observe(GstSample* sample, const toolkit::SharedBgrxPicture&
     if (!mean) {
         // A frame whose brightness cannot be read gives no reason to hold a snapshot back.
         kGraphLog.Info("the picture's settling cannot be measured in this format");
-        pending_ = false;
+        Finish();
         return;
     }
-    watch_.Add({now, *mean, std::nullopt, std::nullopt});
-    if (watch_.VerdictAt(now) != camera::Settling::Settling) pending_ = false;
+    watch_.Add(camera::PictureReading{now, *mean});
+    if (watch_.VerdictAt(now) != camera::Settling::Settling) {
+        Finish();
+        return;
+    }
+    if (reader_) reader_->FrameArrived();
+}
+
+void SettleMonitor::AddControls(const std::optional<camera::ControlReading>& reading) {
+    std::lock_guard lock(mutex_);
+    if (!pending_) return;
+    if (reading)
+        watch_.Add(*reading);
+    else
+        watch_.ReadsControls(false);  // nothing to read: the picture alone decides
 }
 
 bool SettleMonitor::Settled() {
     if (!pending_) return true;
     std::lock_guard lock(mutex_);
     if (!pending_) return true;
-    if (watch_.VerdictAt(camera::SettleClock::now()) != camera::Settling::GaveUp) return false;
-    pending_ = false;
+    if (watch_.VerdictAt(camera::SettleClock::now()) == camera::Settling::Settling) return false;
+    Finish();
     return true;
 }
 
