@@ -166,8 +166,8 @@ std::vector<Frame> Stepping(std::optional<long> Frame::*control, long from, long
     return frames;
 }
 
-// The controls must have stayed within their tolerance for 200 ms: at 30 frames a second, the
-// readings of eight frames.
+// The controls must have stayed within their tolerance for 100 ms: at 30 frames a second, the
+// readings of four frames.
 TEST(SettledPicture, TheControlsTheCameraReportsMustStopMovingToo) {
     struct Case {
         const char* what;
@@ -183,7 +183,7 @@ TEST(SettledPicture, TheControlsTheCameraReportsMustStopMovingToo) {
          Then(ExposureRamp(2000, 250, 60), Repeat({120, 250}, 8)), Since::Start,
          Controls::ReadWithEachFrame, Settling::Settled},
         {"exposure at rest for less than the steady time",
-         Then(ExposureRamp(2000, 250, 60), Repeat({120, 250}, 6)), Since::Start,
+         Then(ExposureRamp(2000, 250, 60), Repeat({120, 250}, 3)), Since::Start,
          Controls::ReadWithEachFrame, Settling::Settling},
         {"exposure moving within its tolerance",
          {{120, 300},
@@ -255,14 +255,15 @@ TEST(SettledPicture, ARestartForgetsTheReadingsBeforeIt) {
     for (int i = 0; i < 4; ++i) watch.Add(PictureReading{at += kFrame, 60});
     EXPECT_EQ(watch.VerdictAt(at), Settling::Settling) << "no control reading since the change";
     const SettleClock::time_point changed = at - 4 * kFrame;
+    const milliseconds steady = camera::SettleRule{}.controlsSteadyFor;
     watch.Add(ControlReading{changed - milliseconds(300), 400});
-    EXPECT_EQ(watch.VerdictAt(changed + milliseconds(200)), Settling::Settling)
+    EXPECT_EQ(watch.VerdictAt(changed + steady), Settling::Settling)
         << "a control reading from before the change";
     watch.Add(ControlReading{changed, 400});
-    watch.Add(ControlReading{changed + milliseconds(150), 400});
-    EXPECT_EQ(watch.VerdictAt(changed + milliseconds(199)), Settling::Settling)
+    watch.Add(ControlReading{changed + steady - milliseconds(50), 400});
+    EXPECT_EQ(watch.VerdictAt(changed + steady - milliseconds(1)), Settling::Settling)
         << "steady for less than the steady time";
-    EXPECT_EQ(watch.VerdictAt(changed + milliseconds(200)), Settling::Settled)
+    EXPECT_EQ(watch.VerdictAt(changed + steady), Settling::Settled)
         << "steady for the steady time, however seldom read";
 
     watch.ControlChanged(at);
