@@ -6,12 +6,12 @@
 
 #include <gst/video/video.h>
 
-#include "platform/gst/core/BinParts.h"
 #include "platform/gst/cameras/CameraDevices.h"
-#include "platform/gst/frames/CutFrameFilter.h"
+#include "platform/gst/core/BinParts.h"
 #include "platform/gst/core/GstErrors.h"
 #include "platform/gst/core/GstInit.h"
 #include "platform/gst/core/GstLog.h"
+#include "platform/gst/frames/CutFrameFilter.h"
 
 namespace gstplatform {
 
@@ -155,9 +155,12 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe,
             GstElement* sink = AddElement(filter->bin_.get(), "appsink");
             CapsPtr accepted(gst_caps_from_string(kRendererCaps));
             // The renderer keeps its own newest frame; the sink holds none beyond the one in
-            // transit.
+            // transit. Every source is live and paced by its camera, so a frame is taken as it
+            // comes rather than held until its time on the pipeline's clock plus the camera's
+            // latency: a frame and more sooner, for the pane's first picture and for a
+            // snapshot's wait alike.
             g_object_set(sink, "caps", accepted.get(), "max-buffers", 1u, "drop", TRUE, "sync",
-                         TRUE, "enable-last-sample", FALSE, nullptr);
+                         FALSE, "enable-last-sample", FALSE, nullptr);
             filter->appSink_ = sink;
             filter->AddPin("VMR Input0", GST_PAD_SINK, StaticPad(sink, "sink"));
             break;
