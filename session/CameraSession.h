@@ -18,8 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "camera/FailureCauses.h"
-#include "camera/SettledPicture.h"
+#include "camera/FailureRules.h"
+#include "camera/SettleWatch.h"
+#include "camera/StartWait.h"
 #include "platform/ole/Ole.h"
 #include "platform/quartz/QuartzTypeLib.h"
 #include "session/GraphBuilder.h"

@@ -11,7 +11,7 @@
 
 #include "platform/gst/core/GstInit.h"
 #include "platform/gst/core/GstPtr.h"
-#include "platform/gst/graph/FailureCauses.h"
+#include "platform/gst/graph/FailureInputs.h"
 #include "tests/doubles/TempFolder.h"
 
 namespace {

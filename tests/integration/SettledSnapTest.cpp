@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "camera/SettledPicture.h"
+#include "camera/SettleWatch.h"
 #include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/controls/CameraControls.h"
 #include "platform/qt/PictureImage.h"

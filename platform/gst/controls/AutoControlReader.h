@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "camera/SettledPicture.h"
+#include "camera/SettleWatch.h"
 
 namespace gstplatform {
 

@@ -9,7 +9,7 @@
 #include "platform/gst/cameras/DeviceHolders.h"
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/core/GuiThread.h"
-#include "platform/gst/graph/FailureCauses.h"
+#include "platform/gst/graph/FailureInputs.h"
 #include "platform/toolkit/OncePerSecond.h"
 
 namespace gstplatform {

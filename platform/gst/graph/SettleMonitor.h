@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "camera/SettledPicture.h"
+#include "camera/SettleWatch.h"
 #include "platform/gst/controls/AutoControlReader.h"
 #include "platform/gst/frames/FrameBrightness.h"
 #include "platform/toolkit/BgrxPicture.h"

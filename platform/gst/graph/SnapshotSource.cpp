@@ -5,7 +5,7 @@
 #include "platform/gst/graph/SnapshotSource.h"
 
 #include "platform/gst/core/GstErrors.h"
-#include "platform/gst/graph/FailureCauses.h"
+#include "platform/gst/graph/FailureInputs.h"
 #include "platform/gst/graph/VideoSize.h"
 
 namespace gstplatform {

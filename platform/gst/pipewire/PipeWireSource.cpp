@@ -4,7 +4,8 @@
 
 #include "platform/gst/pipewire/PipeWireSource.h"
 
-#include "camera/FailureCauses.h"
+#include "camera/FailureRules.h"
+#include "camera/StartWait.h"
 #include "platform/gst/cameras/DeviceListing.h"
 #include "platform/gst/core/BinParts.h"
 #include "platform/gst/core/GstLog.h"

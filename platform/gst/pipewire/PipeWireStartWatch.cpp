@@ -11,7 +11,7 @@
 
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/core/GstPtr.h"
-#include "platform/gst/graph/FailureCauses.h"
+#include "platform/gst/graph/FailureInputs.h"
 
 namespace gstplatform {
 

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "camera/SettledPicture.h"
+#include "camera/SettleWatch.h"
 
 #include <algorithm>
 #include <cmath>

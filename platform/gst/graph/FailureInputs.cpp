@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/gst/graph/FailureCauses.h"
+#include "platform/gst/graph/FailureInputs.h"
 
 #include <sys/stat.h>
 

@@ -6,7 +6,7 @@
 // matches wins.
 #include <gtest/gtest.h>
 
-#include "camera/FailureCauses.h"
+#include "camera/FailureRules.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using camera::FailureInput;
 using Kind = FailureInput::Kind;
 using Code = FailureInput::ResourceCode;
 
-TEST(FailureCauses, ErrorsNameTheirCause) {
+TEST(FailureRules, ErrorsNameTheirCause) {
     struct Case {
         const char* what;
         FailureInput input;
@@ -48,7 +48,7 @@ TEST(FailureCauses, ErrorsNameTheirCause) {
 
 // A start that could not complete: what the platform saw of the camera's source when it gave up,
 // with or without an error of the source's own.
-TEST(FailureCauses, StartsThatCannotCompleteNameTheirCause) {
+TEST(FailureRules, StartsThatCannotCompleteNameTheirCause) {
     using camera::Route;
     struct Case {
         const char* what;

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <vector>
 
-#include "camera/SettledPicture.h"
+#include "camera/SettleWatch.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ std::vector<Frame> ExposureRamp(long from, long to, int count) {
     return frames;
 }
 
-TEST(SettledPicture, VerdictFollowsTheNewestFrames) {
+TEST(SettleWatch, VerdictFollowsTheNewestFrames) {
     struct Case {
         const char* what;
         std::vector<Frame> frames;
@@ -128,7 +128,7 @@ TEST(SettledPicture, VerdictFollowsTheNewestFrames) {
 
 // Cameras that deliver black frames for seconds after a start look like a dark room: a black
 // picture ends the wait only once the stream is older than the limit, never early.
-TEST(SettledPicture, ABlackPictureSettlesOnlyOnceTheStreamIsOlderThanTheLimit) {
+TEST(SettleWatch, ABlackPictureSettlesOnlyOnceTheStreamIsOlderThanTheLimit) {
     struct Case {
         const char* what;
         std::vector<Frame> frames;
@@ -168,7 +168,7 @@ std::vector<Frame> Stepping(std::optional<long> Frame::*control, long from, long
 
 // The controls must have stayed within their tolerance for 100 ms: at 30 frames a second, the
 // readings of four frames.
-TEST(SettledPicture, TheControlsTheCameraReportsMustStopMovingToo) {
+TEST(SettleWatch, TheControlsTheCameraReportsMustStopMovingToo) {
     struct Case {
         const char* what;
         std::vector<Frame> frames;
@@ -234,7 +234,7 @@ TEST(SettledPicture, TheControlsTheCameraReportsMustStopMovingToo) {
         EXPECT_EQ(VerdictAfter(c.frames, c.since, c.controls), c.expected) << c.what;
 }
 
-TEST(SettledPicture, ARestartForgetsTheReadingsBeforeIt) {
+TEST(SettleWatch, ARestartForgetsTheReadingsBeforeIt) {
     const SettleClock::time_point t0{std::chrono::seconds(100)};
     SettleWatch watch;
     watch.Started(t0 - std::chrono::seconds(10));
@@ -274,7 +274,7 @@ TEST(SettledPicture, ARestartForgetsTheReadingsBeforeIt) {
 
 // The limit counts from the latest start or control change, frames or none: the graph's verdict
 // ends a snapshot's wait by itself.
-TEST(SettledPicture, TheLimitCountsFromTheLatestStartOrChange) {
+TEST(SettleWatch, TheLimitCountsFromTheLatestStartOrChange) {
     const SettleClock::time_point t0{std::chrono::seconds(100)};
     SettleWatch watch;
     watch.Started(t0);

@@ -14,13 +14,9 @@
 
 #include "camera/CaptureRoute.h"
 #include "camera/FailureCause.h"
+#include "camera/StartWait.h"
 
 namespace camera {
-
-// How long a camera's start may take, from the graph's run to its first picture. A start that
-// has not come that far by then is slow, or has failed where the platform can tell that it
-// cannot complete (a PipeWire stream that nothing linked).
-inline constexpr std::chrono::milliseconds kStartWait{3000};
 
 // What the platform saw, with nothing of the platform in it.
 struct FailureInput {

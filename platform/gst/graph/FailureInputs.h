@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "camera/FailureCauses.h"
+#include "camera/FailureRules.h"
 
 namespace gstplatform {
 

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The failure-cause rule table: first match wins.
-#include "camera/FailureCauses.h"
+#include "camera/FailureRules.h"
 
 #include <optional>
 
