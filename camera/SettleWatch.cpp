@@ -42,6 +42,13 @@ bool ControlAgrees(std::deque<ControlReading>::const_iterator first,
     return *spread <= std::max(1.0, tolerance * size);
 }
 
+bool ControlsAgree(std::deque<ControlReading>::const_iterator first,
+                   std::deque<ControlReading>::const_iterator last, double tolerance) {
+    return ControlAgrees(first, last, &ControlReading::exposure, tolerance) &&
+           ControlAgrees(first, last, &ControlReading::whiteBalance, tolerance) &&
+           ControlAgrees(first, last, &ControlReading::gain, tolerance);
+}
+
 }  // namespace
 
 SettleWatch::SettleWatch(SettleRule rule) : rule_(rule) {}
@@ -60,6 +67,8 @@ void SettleWatch::Restart(SettleClock::time_point now) {
     readsControls_ = false;
     pictures_.clear();
     controls_.clear();
+    firstControls_.reset();
+    controlsMoved_ = false;
 }
 
 void SettleWatch::ReadsControls(bool reads) {
@@ -74,6 +83,12 @@ void SettleWatch::Add(const PictureReading& reading) {
 
 void SettleWatch::Add(const ControlReading& reading) {
     if (reading.at < since_) return;  // from before the restart
+    if (!firstControls_) firstControls_ = reading;
+    if (!controlsMoved_) {
+        const std::deque<ControlReading> firstAndNewest{*firstControls_, reading};
+        controlsMoved_ = !ControlsAgree(firstAndNewest.begin(), firstAndNewest.end(),
+                                        rule_.controlTolerance);
+    }
     controls_.push_back(reading);
     // Kept: the readings of the steady time before the newest, and the last one before them,
     // which tells that the time is covered.
@@ -93,16 +108,17 @@ bool SettleWatch::PictureAgrees() const {
 // controls have stayed within their tolerance all that time, however often they were read.
 bool SettleWatch::ControlsSteady(SettleClock::time_point now) const {
     if (!readsControls_) return true;
+    // Controls that have not moved since they were first read, before the agreeing frames
+    // came, were at rest all along: the frames' agreement is time enough. A camera whose
+    // automatic modes had nothing to adjust then costs a snapshot no more than its pictures.
+    if (!controlsMoved_ && firstControls_ && !pictures_.empty() &&
+        firstControls_->at <= pictures_.front().at)
+        return true;
     const auto fromStart = std::find_if(controls_.rbegin(), controls_.rend(), [&](const auto& r) {
         return r.at <= now - rule_.controlsSteadyFor;
     });
     if (fromStart == controls_.rend()) return false;
-    const auto first = fromStart.base() - 1;
-    return ControlAgrees(first, controls_.end(), &ControlReading::exposure,
-                         rule_.controlTolerance) &&
-           ControlAgrees(first, controls_.end(), &ControlReading::whiteBalance,
-                         rule_.controlTolerance) &&
-           ControlAgrees(first, controls_.end(), &ControlReading::gain, rule_.controlTolerance);
+    return ControlsAgree(fromStart.base() - 1, controls_.end(), rule_.controlTolerance);
 }
 
 bool SettleWatch::StreamOlderThanLimit(SettleClock::time_point now) const {

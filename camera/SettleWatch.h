@@ -40,9 +40,9 @@ struct SettleRule {
     double brightnessTolerance = 2.0;
     // How long the exposure, white balance and gain, where they are read, must have stayed
     // within their tolerance: a camera's automatic modes may move them only every few frames,
-    // and their reads need not come once per frame. As long as four frames at 30 fps span, so
-    // that a camera whose controls rest from the start settles with its pictures.
-    std::chrono::milliseconds controlsSteadyFor{100};
+    // and their reads need not come once per frame. Controls that never moved since they were
+    // first read need only last through the agreeing frames.
+    std::chrono::milliseconds controlsSteadyFor{200};
     // How far they may move in that time, as a share of their value.
     double controlTolerance = 0.02;
     // A steady picture this dark settles only once the stream is older than the limit: many
@@ -91,6 +91,9 @@ private:
     bool readsControls_ = false;
     std::deque<PictureReading> pictures_;
     std::deque<ControlReading> controls_;
+    // The first control reading since the restart, and whether any since moved away from it.
+    std::optional<ControlReading> firstControls_;
+    bool controlsMoved_ = false;
 };
 
 }  // namespace camera

@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "app/Messages.h"
-#include "app/Translations.h"
 #include "app/WindowBus.h"
 #include "commands/CommandLine.h"
 #include "commands/CameraCommands.h"
@@ -114,8 +113,9 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_LOGGING_RULES")) {
         QLoggingCategory::setFilterRules(QStringLiteral("stillframe.*=false"));
     }
+    // Qt's own translations are for its dialogs and its parser's texts, which the commands
+    // never show once the line is parsed: none is loaded.
     QCoreApplication application(argc, argv);
-    app::LoadQtTranslations(application);
     const int status = RunCommand(line);
     // The camera is stopped and every file is written and closed by now; the rest of the
     // teardown is not worth a script's wait.

@@ -166,8 +166,9 @@ std::vector<Frame> Stepping(std::optional<long> Frame::*control, long from, long
     return frames;
 }
 
-// The controls must have stayed within their tolerance for 100 ms: at 30 frames a second, the
-// readings of four frames.
+// Controls that moved must have stayed within their tolerance for 200 ms: at 30 frames a second,
+// the readings of eight frames. Controls that never moved since they were first read need only
+// last through the agreeing frames.
 TEST(SettleWatch, TheControlsTheCameraReportsMustStopMovingToo) {
     struct Case {
         const char* what;
@@ -183,7 +184,7 @@ TEST(SettleWatch, TheControlsTheCameraReportsMustStopMovingToo) {
          Then(ExposureRamp(2000, 250, 60), Repeat({120, 250}, 8)), Since::Start,
          Controls::ReadWithEachFrame, Settling::Settled},
         {"exposure at rest for less than the steady time",
-         Then(ExposureRamp(2000, 250, 60), Repeat({120, 250}, 3)), Since::Start,
+         Then(ExposureRamp(2000, 250, 60), Repeat({120, 250}, 6)), Since::Start,
          Controls::ReadWithEachFrame, Settling::Settling},
         {"exposure moving within its tolerance",
          {{120, 300},
@@ -199,6 +200,12 @@ TEST(SettleWatch, TheControlsTheCameraReportsMustStopMovingToo) {
          Settling::Settled},
         {"all three steady", Repeat({120, 300, 4600, 32}, 8), Since::Start,
          Controls::ReadWithEachFrame, Settling::Settled},
+        {"all three at rest from the first read: the agreeing frames are enough",
+         Repeat({120, 300, 4600, 32}, 4), Since::Start, Controls::ReadWithEachFrame,
+         Settling::Settled},
+        {"moved once, then at rest for less than the steady time",
+         Then({{120, 310}}, Repeat({120, 300}, 4)), Since::Start, Controls::ReadWithEachFrame,
+         Settling::Settling},
         {"white balance still moving", Stepping(&Frame::whiteBalance, 4000, 300, 1, 20),
          Since::Start, Controls::ReadWithEachFrame, Settling::Settling},
         {"gain still moving", Stepping(&Frame::gain, 40, 4, 1, 20), Since::Start,
@@ -259,11 +266,12 @@ TEST(SettleWatch, ARestartForgetsTheReadingsBeforeIt) {
     watch.Add(ControlReading{changed - milliseconds(300), 400});
     EXPECT_EQ(watch.VerdictAt(changed + steady), Settling::Settling)
         << "a control reading from before the change";
-    watch.Add(ControlReading{changed, 400});
+    watch.Add(ControlReading{changed, 300});
+    watch.Add(ControlReading{changed + milliseconds(1), 400});
     watch.Add(ControlReading{changed + steady - milliseconds(50), 400});
-    EXPECT_EQ(watch.VerdictAt(changed + steady - milliseconds(1)), Settling::Settling)
-        << "steady for less than the steady time";
-    EXPECT_EQ(watch.VerdictAt(changed + steady), Settling::Settled)
+    EXPECT_EQ(watch.VerdictAt(changed + steady), Settling::Settling)
+        << "steady for less than the steady time since it moved";
+    EXPECT_EQ(watch.VerdictAt(changed + milliseconds(1) + steady), Settling::Settled)
         << "steady for the steady time, however seldom read";
 
     watch.ControlChanged(at);
