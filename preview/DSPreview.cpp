@@ -31,13 +31,6 @@ constexpr const char* kSource = "DSPreview";
 constexpr std::int32_t kStyleMaskThinBorder = static_cast<std::int32_t>(0xFFB3FFFF);
 constexpr std::int32_t kStyleMaskNoBorder = static_cast<std::int32_t>(0xFF33FFFF);
 
-// Messages from the platform may span lines; the log keeps one line per event.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
-    return text;
-}
-
 constexpr logging::Logger kLog{logging::Area::Graph, "preview"};
 
 }  // namespace
@@ -151,7 +144,7 @@ void DSPreview::SetAspectRatio(double ratio) {
 
 void DSPreview::OnGraphFailure(const GraphFailure& failure) {
     FreezeLastPicture();
-    emit GraphError(kGraphFailed, QString::fromStdString(OneLine(failure.reason)));
+    emit GraphError(kGraphFailed, QString::fromStdString(session::OneLine(failure.reason)));
 }
 
 void DSPreview::FreezeLastPicture() {

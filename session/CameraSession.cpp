@@ -25,16 +25,15 @@ constexpr const char* kSource = "DSPreview";
 constexpr std::int32_t kPollPauseRunMs = 16;
 constexpr std::int32_t kPollStopMs = 40;
 
-// Messages from the platform may span lines; the log keeps one line per event.
+constexpr logging::Logger kLog{logging::Area::Graph, "session"};
+
+}  // namespace
+
 std::string OneLine(std::string text) {
     for (char& c : text)
         if (c == '\r' || c == '\n') c = ' ';
     return text;
 }
-
-constexpr logging::Logger kLog{logging::Area::Graph, "session"};
-
-}  // namespace
 
 CameraSession::CameraSession()
     : noPictureWatchdog_([this](const GraphFailure& failure) { OnGraphFailure(failure); }) {}

@@ -42,6 +42,9 @@ struct SessionLimits {
     std::chrono::milliseconds settleWait = camera::SettleRule{}.limit;
 };
 
+// A platform's reason, which may span lines, as the one line a log or a terminal keeps.
+std::string OneLine(std::string text);
+
 class CameraSession {
 public:
     // Result codes, the preview control's `Error` values.

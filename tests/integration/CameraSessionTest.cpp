@@ -21,6 +21,7 @@
 #include "tests/integration/GraphTestSupport.h"
 
 using fakecam::FakeCameras;
+using graphtest::MeanBrightness;
 using session::CameraSession;
 
 namespace {
@@ -31,19 +32,6 @@ bool Listed(const std::string& name) {
     for (const auto& camera : gstplatform::AvailableCameras())
         if (camera.name == name) return true;
     return false;
-}
-
-// Mean luma of a picture, 0..255, over every fourth pixel each way.
-double MeanBrightness(const QImage& image) {
-    double sum = 0;
-    int count = 0;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb pixel = image.pixel(x, y);
-            sum += 0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel);
-            ++count;
-        }
-    return count ? sum / count : 0;
 }
 
 class CameraSessionTest : public ::testing::Test {

@@ -255,4 +255,16 @@ std::vector<std::string> StderrCapture::Restore() {
     return lines;
 }
 
+double MeanBrightness(const QImage& image) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) {
+            const QRgb pixel = image.pixel(x, y);
+            sum += 0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel);
+            ++count;
+        }
+    return count ? sum / count : 0;
+}
+
 }  // namespace graphtest

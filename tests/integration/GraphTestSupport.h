@@ -77,6 +77,8 @@ bool ShowsBars(const QImage& picture);
 // The fake USB camera's picture: its four coloured quadrants, sampled away from the marker and
 // the counter.
 bool ShowsQuadrants(const QImage& picture);
+// Mean luma of a picture, 0..255, over every fourth pixel each way.
+double MeanBrightness(const QImage& image);
 
 // A JPEG file decoded by libjpeg-turbo's own djpeg, not by our writer's library calls; a null
 // image when djpeg fails.

@@ -34,19 +34,6 @@ using fakecam::FakeCameras;
 
 namespace {
 
-// Mean luma of a picture, 0..255, over every fourth pixel each way.
-double MeanBrightness(const QImage& image) {
-    double sum = 0;
-    int count = 0;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb pixel = image.pixel(x, y);
-            sum += 0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel);
-            ++count;
-        }
-    return count ? sum / count : 0;
-}
-
 // The pattern's frame counter (frame number modulo FAKECAM_CYCLE) as the picture shows it.
 unsigned CounterOf(const QImage& image) {
     const fakecam_rect strip = fakecam_counter(image.width(), image.height());
