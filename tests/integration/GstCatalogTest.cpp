@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gst/GstBackend.h"
-#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/cameras/FormatCaps.h"
 #include "platform/gst/core/GstInit.h"
 #include "platform/helper/Helper.h"
@@ -20,7 +20,7 @@ namespace {
 
 std::vector<std::string> AvailableCameraNames() {
     std::vector<std::string> names;
-    for (const auto& camera : gstplatform::AvailableCameras()) names.push_back(camera.name);
+    for (const auto& camera : graphtest::Cameras().AvailableCameras()) names.push_back(camera.name);
     return names;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/controls/CameraControls.h"
 #include "platform/qt/PictureImage.h"
 #include "tests/fakecam/FakeCameras.h"
@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         LivePreview::TearDown();
         FakeCameras::RemoveAll();
-        WaitFor([] { return gstplatform::AvailableCameras().size() == 1; });
+        WaitFor([] { return graphtest::Cameras().AvailableCameras().size() == 1; });
     }
 
     // Plugs a camera in, waits until it is listed and starts it in the preview.
@@ -61,7 +61,7 @@ protected:
         FakeCameras::AddCamera("cam", conf);
         ASSERT_TRUE(WaitFor(
             [&] {
-                for (const auto& camera : gstplatform::AvailableCameras())
+                for (const auto& camera : graphtest::Cameras().AvailableCameras())
                     if (camera.name == name) return true;
                 return false;
             },
