@@ -3,10 +3,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // What following PipeWire adds to the program's start: the first listing of the cameras (which
-// makes the device listing: the PipeWire watch, with its first try to reach PipeWire, then the
-// device monitor) in fresh processes, without PipeWire running and with a PipeWire daemon of
-// this program's own offering one camera. Each sample is a new process (the listing is made once
-// per process); prints the medians of the device listing's start and of the whole first listing.
+// starts the camera discovery's watch: the V4L2 providers, then the PipeWire watch with its
+// first try to reach PipeWire) in fresh processes, without PipeWire running and with a PipeWire
+// daemon of this program's own offering one camera. Each sample is a new process (the listing is
+// made once per process); prints the medians of the device listing's start and of the whole first
+// listing.
 #include <gst/gst.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,8 +23,7 @@
 #include <vector>
 
 #include "bench/Median.h"
-#include "platform/gst/cameras/CameraDevices.h"
-#include "platform/gst/cameras/DeviceListing.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/core/GstInit.h"
 #include "tests/pipewire/PipeWireSession.h"
 
@@ -46,9 +46,10 @@ int MeasureOnce() {
     // starts: the listing's first warning does not pay for it there.
     QLoggingCategory::defaultCategory()->isDebugEnabled();
     const auto start = Clock::now();
-    gstplatform::DeviceListing::OfRun();
+    gstplatform::CameraDiscovery discovery;
+    std::shared_ptr<void> watch = discovery.Watch([] {});
     const auto watching = Clock::now();
-    const std::size_t cameras = gstplatform::AvailableCameras().size();
+    const std::size_t cameras = discovery.AvailableCameras().size();
     const auto listed = Clock::now();
     std::printf("%f %f %zu\n", Milliseconds(watching - start), Milliseconds(listed - start),
                 cameras);

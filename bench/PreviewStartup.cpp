@@ -27,8 +27,8 @@
 
 #include "bench/Median.h"
 #include "bench/RunBenchmarks.h"
-#include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/GstBackend.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/qt/QtRendererWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "platform/qt/VideoWindow.h"
@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::GstBackendOptions backend;
     backend.rendererWindows = qtplatform::MakeRendererWindow;
-    gstplatform::InstallGstBackend(std::move(backend));
+    // Held to the end: the cameras below are its discovery's.
+    gstplatform::GstBackend gst(std::move(backend));
     std::unique_ptr<pipewiretest::PipeWireSession> pipeWire;
     std::unique_ptr<pipewiretest::ProvidedCamera> pipeWireCamera;
     std::size_t cameras = 3;
@@ -167,13 +168,13 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "pipewire or wireplumber is missing: no PipeWire camera\n");
     }
-    // The device monitor lists the cameras a moment after it starts.
-    for (int i = 0; i < 250 && gstplatform::AvailableCameras().size() < cameras; ++i) {
+    // The providers list the cameras a moment after they start.
+    for (int i = 0; i < 250 && gst.Cameras().AvailableCameras().size() < cameras; ++i) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     // The minimal program reaches the same node as the preview: by its serial.
-    for (const auto& camera : gstplatform::AvailableCameras())
+    for (const auto& camera : gst.Cameras().AvailableCameras())
         if (camera.routes.pipeWire) {
             GstStructure* properties = gst_device_get_properties(camera.routes.pipeWire.get());
             const std::string serial = gst_structure_get_string(properties, "object.serial");

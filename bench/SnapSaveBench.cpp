@@ -40,7 +40,7 @@
 #include "bench/RunBenchmarks.h"
 #include "export/GPP2J.h"
 #include "platform/gst/GstBackend.h"
-#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/cameras/CaptureFormats.h"
 #include "platform/gst/graph/GraphObjects.h"
 #include "platform/gst/graph/GstFilgraph.h"
@@ -361,9 +361,10 @@ int main(int argc, char** argv) {
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
     gstplatform::GstBackendOptions backend;
     backend.rendererWindows = qtplatform::MakeRendererWindow;
-    gstplatform::InstallGstBackend(std::move(backend));
-    // The device monitor lists the cameras a moment after it starts.
-    for (int i = 0; i < 100 && gstplatform::AvailableCameras().size() < 4; ++i)
+    // Held to the end: the cameras below are its discovery's.
+    gstplatform::GstBackend gst(std::move(backend));
+    // The providers list the cameras a moment after they start.
+    for (int i = 0; i < 100 && gst.Cameras().AvailableCameras().size() < 4; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     RunRegisteredBenchmarks(argc, argv);
     for (const auto& [label, ratios] : paired)

@@ -7,8 +7,12 @@
 
 namespace camera {
 
-bool RouteNeedsStreamCheck(bool hasV4l2, bool hasPipeWire) {
-    return hasV4l2 && hasPipeWire;
+bool RouteNeedsStreamCheck(const RouteFacts& facts) {
+    return facts.hasV4l2 && (facts.hasPipeWire || !facts.pipeWireAsked);
+}
+
+bool RouteNeedsPipeWire(const RouteFacts& facts) {
+    return facts.hasV4l2 && !facts.pipeWireAsked && !facts.v4l2CanStreamNow;
 }
 
 std::optional<Route> ChooseRoute(const RouteFacts& facts) {

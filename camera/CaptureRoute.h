@@ -5,8 +5,9 @@
 #pragma once
 // Decides which way a start reaches a camera that has two: its V4L2 device directly while this
 // program can stream from it, else the camera's PipeWire node (a camera only PipeWire reaches,
-// one that another program streams through PipeWire, or one closed to this program). Pure, any
-// thread.
+// one that another program streams through PipeWire, or one closed to this program). A camera
+// found by its V4L2 device without asking PipeWire is looked for there only when the device
+// cannot stream now. Pure, any thread.
 
 #include <optional>
 
@@ -21,11 +22,19 @@ struct RouteFacts {
     // This program could ask the V4L2 device for streaming buffers now; only asked when
     // RouteNeedsStreamCheck says the choice depends on it.
     bool v4l2CanStreamNow = false;
+    // PipeWire was asked for the camera's node (hasPipeWire is its answer); false for a camera
+    // found by its V4L2 device alone.
+    bool pipeWireAsked = true;
 };
 
 // Whether the choice depends on v4l2CanStreamNow: asking opens the device, which costs a
 // moment, and a camera PipeWire cannot reach needs no asking (v4l2src says itself what keeps it).
-bool RouteNeedsStreamCheck(bool hasV4l2, bool hasPipeWire);
+bool RouteNeedsStreamCheck(const RouteFacts& facts);
+
+// Whether PipeWire must be asked for the camera's node before choosing (after the stream check):
+// only for a V4L2 device that cannot stream now, since asking PipeWire costs a connection and a
+// wait for its answer.
+bool RouteNeedsPipeWire(const RouteFacts& facts);
 
 // The route a start takes; nullopt for a camera with no route.
 std::optional<Route> ChooseRoute(const RouteFacts& facts);

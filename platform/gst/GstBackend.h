@@ -30,8 +30,30 @@ struct GstBackendOptions {
     toolkit::RendererWindowFactory rendererWindows;
 };
 
-// Initialises GStreamer and installs the filter-graph factory and the helper factory.
+class CameraDiscovery;
+
+// The GStreamer backend: made, it initialises GStreamer, makes the camera discovery and installs
+// the filter-graph factory and the helper factory, whose graphs and device enumerations find
+// cameras through it. Ended, it uninstalls both factories (when they are still its own) and ends
+// the discovery: no thread of it is left. Graphs and enumerations made before keep working, with
+// cameras no longer followed. GUI thread.
+class GstBackend {
+public:
+    explicit GstBackend(GstBackendOptions options = {});
+    ~GstBackend();
+    GstBackend(const GstBackend&) = delete;
+    GstBackend& operator=(const GstBackend&) = delete;
+
+    CameraDiscovery& Cameras() const { return *discovery_; }
+
+private:
+    std::shared_ptr<CameraDiscovery> discovery_;
+};
+
+// The program's backend: a GstBackend kept until UninstallGstBackend (or the next install, which
+// ends the one before, or the end of the program).
 void InstallGstBackend(GstBackendOptions options = {});
+void UninstallGstBackend();
 
 // Elements the graph needs that are missing, each as "element (Debian package)", e.g.
 // "jpegdec (gstreamer1.0-plugins-good)". Empty when everything is installed.

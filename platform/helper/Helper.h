@@ -42,6 +42,11 @@ class DeviceEnumerator {
 public:
     virtual ~DeviceEnumerator() = default;
     virtual std::shared_ptr<DeviceCollection> EnumerateCategory(const std::string& category) = 0;
+    // The device of the category whose name is exactly `name`, null when none is present: what a
+    // start by name checks, found with the least work the backend can do (the GStreamer one asks
+    // PipeWire only for a name no V4L2 camera has). By default, looked up in EnumerateCategory.
+    virtual std::shared_ptr<DeviceItem> FindDevice(const std::string& category,
+                                                   const std::string& name);
     // Calls `changed` on the GUI thread, from the event loop, each time a device of the category
     // comes or goes, for as long as this enumerator exists.
     virtual void WatchCategory(const std::string& category, std::function<void()> changed) = 0;

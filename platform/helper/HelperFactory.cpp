@@ -10,8 +10,9 @@ namespace Helper {
 
 namespace {
 HelperFactory& Installed() {
-    static HelperFactory factory;
-    return factory;
+    // Never destroyed: a backend may uninstall itself as static objects end.
+    static HelperFactory* const factory = new HelperFactory;
+    return *factory;
 }
 
 template <class Object>
@@ -24,6 +25,15 @@ std::shared_ptr<Object> Create(const std::function<std::shared_ptr<Object>()>& c
     return object;
 }
 }  // namespace
+
+std::shared_ptr<DeviceItem> DeviceEnumerator::FindDevice(const std::string& category,
+                                                         const std::string& name) {
+    const std::shared_ptr<DeviceCollection> collection = EnumerateCategory(category);
+    if (!collection) return nullptr;
+    for (const auto& item : collection->Items())
+        if (item && item->DeviceName() == name) return item;
+    return nullptr;
+}
 
 void InstallHelperFactory(HelperFactory factory) {
     Installed() = std::move(factory);

@@ -10,17 +10,28 @@ namespace QuartzTypeLib {
 
 namespace {
 FilgraphFactory& Installed() {
-    static FilgraphFactory factory;
-    return factory;
+    // Never destroyed: a backend may uninstall itself as static objects end.
+    static FilgraphFactory* const factory = new FilgraphFactory;
+    return *factory;
 }
 }  // namespace
 
-void InstallFilgraphFactory(FilgraphFactory factory) { Installed() = std::move(factory); }
+std::vector<std::shared_ptr<IRegFilterInfo>> IMediaControl::RegFiltersNamed(
+    const std::function<bool(const std::string& name)>& named) {
+    std::vector<std::shared_ptr<IRegFilterInfo>> found = RegFilterCollection();
+    std::erase_if(found, [&](const auto& filter) { return !filter || !named(filter->Name()); });
+    return found;
+}
+
+void InstallFilgraphFactory(FilgraphFactory factory) {
+    Installed() = std::move(factory);
+}
 
 std::shared_ptr<IMediaControl> CreateFilgraphManager() {
     if (!Installed()) throw ComError(E_FAIL, "QuartzTypeLib", "No capture-graph backend installed");
     auto manager = Installed()();
-    if (!manager) throw ComError(E_OUTOFMEMORY, "QuartzTypeLib", "The graph manager could not be created");
+    if (!manager)
+        throw ComError(E_OUTOFMEMORY, "QuartzTypeLib", "The graph manager could not be created");
     return manager;
 }
 

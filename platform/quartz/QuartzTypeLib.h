@@ -83,6 +83,12 @@ public:
     virtual std::int32_t GetState(std::int32_t timeoutMs) = 0;
     // The registered filters, in order; a new collection on each call.
     virtual std::vector<std::shared_ptr<IRegFilterInfo>> RegFilterCollection() = 0;
+    // The registered filters whose names `named` accepts, in collection order: what a graph
+    // builder looking for one filter needs, found with the least work the backend can do (the
+    // GStreamer graph looks among the V4L2 cameras first and asks PipeWire only when none of
+    // them is accepted). By default, RegFilterCollection filtered.
+    virtual std::vector<std::shared_ptr<IRegFilterInfo>> RegFiltersNamed(
+        const std::function<bool(const std::string& name)>& named);
 };
 
 class IBasicVideo2 {

@@ -23,7 +23,7 @@
 
 #include "app/Messages.h"
 #include "export/GPP2J.h"
-#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/controls/CameraControls.h"
 #include "platform/gst/controls/V4l2Controls.h"
 #include "platform/gst/frames/YuvToBgrx.h"
@@ -64,7 +64,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 bool Listed(const std::string& name) {
-    for (const auto& camera : gstplatform::AvailableCameras())
+    for (const auto& camera : graphtest::Cameras().AvailableCameras())
         if (camera.name == name) return true;
     return false;
 }
@@ -84,8 +84,8 @@ protected:
     void TearDown() override {
         LivePreview::TearDown();
         FakeCameras::RemoveAll();
-        // The device monitor notices the removal on its own thread; let it settle.
-        WaitFor([] { return gstplatform::AvailableCameras().size() == 1; });
+        // The device providers notice the removal on their own threads; let it settle.
+        WaitFor([] { return graphtest::Cameras().AvailableCameras().size() == 1; });
     }
 
     // Plugs a camera in and waits until the system lists it under `name`.

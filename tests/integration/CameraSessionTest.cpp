@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/qt/PictureImage.h"
 #include "session/CameraSession.h"
 #include "tests/fakecam/FakeCameras.h"
@@ -29,7 +29,7 @@ namespace {
 constexpr int kListedWithinMs = 60000;
 
 bool Listed(const std::string& name) {
-    for (const auto& camera : gstplatform::AvailableCameras())
+    for (const auto& camera : graphtest::Cameras().AvailableCameras())
         if (camera.name == name) return true;
     return false;
 }
@@ -44,7 +44,7 @@ protected:
     void TearDown() override {
         session.Stop();
         FakeCameras::RemoveAll();
-        QTest::qWaitFor([] { return gstplatform::AvailableCameras().size() == 1; });
+        QTest::qWaitFor([] { return graphtest::Cameras().AvailableCameras().size() == 1; });
     }
 
     void Plug(const std::vector<std::string>& conf, const std::string& name) {

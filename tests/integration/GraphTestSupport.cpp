@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/gst/GstBackend.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/core/GstInit.h"
 #include "platform/qt/PropertyPageDialogs.h"
 #include "platform/qt/QtRendererWindow.h"
@@ -48,6 +49,8 @@ int CountEntries(const char* folder) {
 
 namespace {
 std::shared_ptr<qtplatform::QtProfileStore> installedProfiles;
+// Ended before the next one is made, so that one backend at a time follows the cameras.
+std::unique_ptr<gstplatform::GstBackend> installedBackend;
 }  // namespace
 
 void InstallBackend() {
@@ -58,10 +61,15 @@ void InstallBackend() {
     installedProfiles = std::make_shared<qtplatform::QtProfileStore>(
         (folder.path() + QStringLiteral("/cameras-%1.ini").arg(++installs)).toStdString());
     toolkit::InstallToolkit(std::make_shared<qtplatform::QtToolkit>());
-    gstplatform::InstallGstBackend(
-        {.profiles = installedProfiles,
-         .pageDialogs = std::make_shared<qtplatform::QtPropertyPageDialogs>(),
-         .rendererWindows = qtplatform::MakeRendererWindow});
+    installedBackend.reset();
+    installedBackend = std::make_unique<gstplatform::GstBackend>(gstplatform::GstBackendOptions{
+        .profiles = installedProfiles,
+        .pageDialogs = std::make_shared<qtplatform::QtPropertyPageDialogs>(),
+        .rendererWindows = qtplatform::MakeRendererWindow});
+}
+
+gstplatform::CameraDiscovery& Cameras() {
+    return installedBackend->Cameras();
 }
 
 qtplatform::QtProfileStore& Profiles() {

@@ -19,6 +19,10 @@
 
 typedef struct _GstSample GstSample;
 
+namespace gstplatform {
+class CameraDiscovery;
+}
+
 namespace graphtest {
 
 using namespace QuartzTypeLib;
@@ -31,6 +35,8 @@ constexpr const char* kTestCamera = Helper::kTestPatternCameraName;
 void InstallBackend();
 // The profile store the backend was last installed with.
 qtplatform::QtProfileStore& Profiles();
+// The camera discovery of the backend last installed.
+gstplatform::CameraDiscovery& Cameras();
 
 struct Chain {
     std::shared_ptr<IMediaControl> graph;

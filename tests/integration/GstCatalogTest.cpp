@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "platform/gst/GstBackend.h"
-#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/cameras/FormatCaps.h"
 #include "platform/gst/core/GstInit.h"
 #include "platform/helper/Helper.h"
@@ -32,7 +32,7 @@ protected:
         // The first listing of a test program may wait for GStreamer's plugin registry.
         ASSERT_TRUE(WaitFor(
             [] {
-                const auto cameras = gstplatform::AvailableCameras();
+                const auto cameras = graphtest::Cameras().AvailableCameras();
                 return std::any_of(cameras.begin(), cameras.end(),
                                    [](const auto& camera) { return camera.name == "USB Camera"; });
             },
@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         FakeCameras::RemoveAll();
         // The device monitor notices the removal on its own thread; let it settle.
-        WaitFor([] { return gstplatform::AvailableCameras().size() == 1; });
+        WaitFor([] { return graphtest::Cameras().AvailableCameras().size() == 1; });
     }
 };
 

@@ -23,7 +23,7 @@
 
 #include "app/Messages.h"
 #include "export/GPP2J.h"
-#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/controls/CameraControls.h"
 #include "platform/gst/controls/V4l2Controls.h"
 #include "platform/gst/core/GstInit.h"
@@ -96,7 +96,7 @@ protected:
         session.reset();
         FakeCameras::RemoveAll();
         // The list follows PipeWire going away on its own thread; let it settle.
-        WaitFor([] { return gstplatform::AvailableCameras().size() == 1; });
+        WaitFor([] { return graphtest::Cameras().AvailableCameras().size() == 1; });
     }
 
     // Offers a camera node and waits until the add dialog lists `listedAs`.
@@ -115,7 +115,7 @@ protected:
     // The camera nodes PipeWire offers now, paired with a V4L2 device or not.
     static int PipeWireNodes() {
         int nodes = 0;
-        for (const auto& camera : gstplatform::AvailableCameras())
+        for (const auto& camera : graphtest::Cameras().AvailableCameras())
             nodes += camera.routes.pipeWire != nullptr;
         return nodes;
     }
@@ -220,7 +220,7 @@ TEST_P(PipeWireCameraGone, FailsOnceAsUnpluggedWithoutSpinningAndIsListedAgainWh
     // tells the going from the return.
     int listChanges = 0;
     bool goneTold = false, returnTold = false;
-    std::shared_ptr<void> watch = gstplatform::WatchCameraDevices([&] {
+    std::shared_ptr<void> watch = graphtest::Cameras().Watch([&] {
         ++listChanges;
         const bool listed = Listed(kPipeWireCamera);
         returnTold = returnTold || (goneTold && listed);

@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/cameras/DeviceRecords.h"
 #include "platform/gst/core/GstInit.h"
 #include "platform/gst/core/GstPtr.h"
@@ -132,7 +132,7 @@ TEST(WithoutPipeWire, TheFirstListingSaysOneLineAtMostAndListsNoPipeWireCamera) 
     ASSERT_TRUE(gstplatform::HasElement("pipewiresrc"));
     ASSERT_FALSE(pipewiretest::RuntimeDir().empty()) << "no daemon in the private runtime folder";
     StderrCapture log;
-    const std::vector<gstplatform::AvailableCamera> cameras = gstplatform::AvailableCameras();
+    const std::vector<gstplatform::AvailableCamera> cameras = graphtest::Cameras().AvailableCameras();
     const std::vector<std::string> lines = log.Restore();
 
     for (const auto& camera : cameras) EXPECT_FALSE(camera.routes.pipeWire) << camera.name;

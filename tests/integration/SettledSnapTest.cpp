@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "camera/SettleWatch.h"
-#include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/controls/CameraControls.h"
 #include "platform/qt/PictureImage.h"
 #include "tests/fakecam/FakeCameras.h"
@@ -67,7 +67,7 @@ protected:
     void TearDown() override {
         LivePreview::TearDown();
         FakeCameras::RemoveAll();
-        WaitFor([] { return gstplatform::AvailableCameras().size() == 1; });
+        WaitFor([] { return graphtest::Cameras().AvailableCameras().size() == 1; });
     }
 
     // Plugs a camera in, waits until it is listed and starts it in the preview; `beforeStart`
@@ -78,7 +78,7 @@ protected:
         if (beforeStart) beforeStart(node);
         ASSERT_TRUE(WaitFor(
             [&] {
-                for (const auto& camera : gstplatform::AvailableCameras())
+                for (const auto& camera : graphtest::Cameras().AvailableCameras())
                     if (camera.name == name) return true;
                 return false;
             },

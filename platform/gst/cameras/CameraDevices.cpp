@@ -5,23 +5,22 @@
 #include "platform/gst/cameras/CameraDevices.h"
 
 #include "camera/CameraList.h"
-#include "platform/gst/cameras/DeviceListing.h"
 #include "platform/gst/cameras/DeviceRecords.h"
 #include "platform/gst/core/GstInit.h"
 
 namespace gstplatform {
 
-std::vector<CameraDevice> ListCameraDevices() {
-    DeviceListing& listing = DeviceListing::OfRun();
+std::vector<CameraDevice> NameCameraDevices(
+    const std::vector<std::shared_ptr<GstDevice>>& v4l2,
+    const std::vector<std::shared_ptr<GstDevice>>& pipeWire) {
     // The records and their devices share indices.
-    std::vector<std::shared_ptr<GstDevice>> devices = listing.V4l2Devices();
+    std::vector<std::shared_ptr<GstDevice>> devices = v4l2;
     std::vector<camera::DeviceRecord> records;
-    for (const auto& device : devices) records.push_back(V4l2Record(device.get()));
-    if (PipeWireCameras* pipeWire = listing.PipeWire())
-        for (std::shared_ptr<GstDevice>& node : pipeWire->Cameras()) {
-            records.push_back(PipeWireRecord(node.get()));
-            devices.push_back(std::move(node));
-        }
+    for (const auto& device : v4l2) records.push_back(V4l2Record(device.get()));
+    for (const auto& node : pipeWire) {
+        records.push_back(PipeWireRecord(node.get()));
+        devices.push_back(node);
+    }
 
     std::vector<CameraDevice> cameras;
     for (camera::ListedCamera& listed : camera::ListCameras(records)) {
@@ -33,22 +32,20 @@ std::vector<CameraDevice> ListCameraDevices() {
     return cameras;
 }
 
-std::shared_ptr<void> WatchCameraDevices(std::function<void()> changed) {
-    return DeviceListing::OfRun().Watch(std::move(changed));
-}
-
-std::vector<AvailableCamera> AvailableCameras() {
+std::vector<AvailableCamera> RunnableCameras(std::vector<CameraDevice> devices,
+                                             bool withTestCamera) {
     std::vector<AvailableCamera> cameras;
     if (HasElement("capsfilter")) {
         const bool v4l2 = HasElement("v4l2src"), pipeWire = HasElement("pipewiresrc");
-        for (CameraDevice& device : ListCameraDevices()) {
+        for (CameraDevice& device : devices) {
             if (!v4l2) device.routes.v4l2.reset();
             if (!pipeWire) device.routes.pipeWire.reset();
             if (device.routes.v4l2 || device.routes.pipeWire)
                 cameras.push_back({std::move(device.name), std::move(device.routes)});
         }
     }
-    if (HasElement("videotestsrc") && HasElement("capsfilter") && HasElement("videobalance"))
+    if (withTestCamera && HasElement("videotestsrc") && HasElement("capsfilter") &&
+        HasElement("videobalance"))
         cameras.push_back({kTestPatternCameraName, {}});
     return cameras;
 }

@@ -3,15 +3,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// The cameras the system has now, under the names the graph and the device enumeration list:
-// the V4L2 capture devices GstDeviceMonitor reports (class "Video/Source"), the camera nodes
-// PipeWire offers, one entry per physical camera, then the built-in test camera. The camera
-// policy decides names, order and pairs from plain records of the devices; this keeps the
-// GstDevices that go with them. GUI thread.
+// The cameras the system has, under the names the graph and the device enumeration list: the
+// V4L2 capture devices of GStreamer's device providers, the camera nodes PipeWire offers, one
+// entry per physical camera, then the built-in test camera. The camera policy decides names,
+// order and pairs from plain records of the devices; this keeps the GstDevices that go with
+// them. CameraDiscovery finds the devices. Any thread.
 
 #include <gst/gst.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +28,9 @@ using Helper::kTestPatternCameraName;
 struct CameraRoutes {
     std::shared_ptr<GstDevice> v4l2;      // null for a camera only PipeWire reaches
     std::shared_ptr<GstDevice> pipeWire;  // null for a camera PipeWire does not offer
+    // False for a camera found by its V4L2 device without asking PipeWire: whether PipeWire
+    // offers it too is not known (a start asks when it needs to).
+    bool pipeWireAsked = true;
 };
 
 struct CameraDevice {
@@ -38,9 +40,11 @@ struct CameraDevice {
     CameraRoutes routes;
 };
 
-// The real cameras present now (DeviceListing's devices), paired, ordered and named by
-// camera::ListCameras.
-std::vector<CameraDevice> ListCameraDevices();
+// The real cameras that V4L2 devices (in listing order) and PipeWire camera nodes (in the order
+// PipeWire announced them) stand for, paired, ordered and named by camera::ListCameras.
+std::vector<CameraDevice> NameCameraDevices(
+    const std::vector<std::shared_ptr<GstDevice>>& v4l2,
+    const std::vector<std::shared_ptr<GstDevice>>& pipeWire);
 
 // A camera the user can choose: a real camera, or the test camera (no routes).
 struct AvailableCamera {
@@ -48,15 +52,10 @@ struct AvailableCamera {
     CameraRoutes routes;
 };
 
-// The one list of cameras that can run now, in listing order: the real cameras whose source
-// elements exist (v4l2src, pipewiresrc), then kTestPatternCameraName when its elements exist.
-// The add dialog lists exactly these names and the graph registers exactly these camera filters,
-// so every listed name is found again when it starts.
-std::vector<AvailableCamera> AvailableCameras();
-
-// Calls `changed` on the GUI thread, from the event loop, each time a camera is plugged in or
-// out (a PipeWire camera node appears or goes, PipeWire starts or stops), until the returned
-// watch is released.
-std::shared_ptr<void> WatchCameraDevices(std::function<void()> changed);
+// Of `devices`, the ones that can run (their source elements exist: v4l2src, pipewiresrc), each
+// with the routes it can run on; then kTestPatternCameraName when `withTestCamera` and its
+// elements exist.
+std::vector<AvailableCamera> RunnableCameras(std::vector<CameraDevice> devices,
+                                             bool withTestCamera);
 
 }  // namespace gstplatform

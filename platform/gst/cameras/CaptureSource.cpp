@@ -204,7 +204,19 @@ std::optional<VideoFormat> CaptureSource::DefaultFormat() {
 }
 
 std::unique_ptr<CaptureSource> CaptureSource::ForCamera(const std::string& cameraName,
-                                                        const CameraRoutes& routes) {
+                                                        CameraRoutes routes,
+                                                        CameraDiscovery* discovery) {
+    camera::RouteFacts facts{bool(routes.v4l2), bool(routes.pipeWire), false,
+                             routes.pipeWireAsked || !discovery};
+    if (camera::RouteNeedsStreamCheck(facts)) {
+        StructurePtr properties(gst_device_get_properties(routes.v4l2.get()));
+        facts.v4l2CanStreamNow = CanStreamFrom(V4l2Identity(properties.get()).node);
+    }
+    if (camera::RouteNeedsPipeWire(facts)) {
+        routes = discovery->WithPipeWireTwin(std::move(routes));
+        facts.pipeWireAsked = true;
+        facts.hasPipeWire = bool(routes.pipeWire);
+    }
     std::string v4l2Node;
     if (routes.v4l2) {
         StructurePtr properties(gst_device_get_properties(routes.v4l2.get()));
@@ -213,9 +225,6 @@ std::unique_ptr<CaptureSource> CaptureSource::ForCamera(const std::string& camer
         StructurePtr properties(gst_device_get_properties(routes.pipeWire.get()));
         v4l2Node = PipeWireIdentity(properties.get()).node;
     }
-    camera::RouteFacts facts{bool(routes.v4l2), bool(routes.pipeWire)};
-    if (camera::RouteNeedsStreamCheck(facts.hasV4l2, facts.hasPipeWire))
-        facts.v4l2CanStreamNow = CanStreamFrom(v4l2Node);
     const std::optional<camera::Route> route = camera::ChooseRoute(facts);
     if (route == camera::Route::V4l2) {
         ElementPtr bin = NewBin();
@@ -232,7 +241,7 @@ std::unique_ptr<CaptureSource> CaptureSource::ForCamera(const std::string& camer
     if (facts.hasV4l2)
         STILLFRAME_TRACE("%s is busy or closed to this program; PipeWire shares it",
                          cameraName.c_str());
-    return MakePipeWireSource(cameraName, routes.pipeWire, v4l2Node);
+    return MakePipeWireSource(cameraName, routes.pipeWire, v4l2Node, discovery);
 }
 
 std::unique_ptr<CaptureSource> CaptureSource::TestPattern() {

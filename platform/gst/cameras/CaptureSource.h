@@ -16,6 +16,7 @@
 
 #include "camera/CameraProfile.h"
 #include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/cameras/FormatCaps.h"
 #include "platform/gst/core/GstPtr.h"
 
@@ -26,9 +27,13 @@ public:
     virtual ~CaptureSource() = default;
 
     // The camera's source on the route camera::ChooseRoute chooses: v4l2src of its V4L2 device,
-    // or pipewiresrc of its PipeWire node. nullptr when the element cannot be made.
+    // or pipewiresrc of its PipeWire node. `discovery` found the camera: it is asked for the
+    // camera's PipeWire node when the V4L2 device cannot stream now and PipeWire was not asked
+    // yet, and it tells a PipeWire source when its node goes. nullptr when the element cannot be
+    // made.
     static std::unique_ptr<CaptureSource> ForCamera(const std::string& cameraName,
-                                                    const CameraRoutes& routes);
+                                                    CameraRoutes routes,
+                                                    CameraDiscovery* discovery);
     // The built-in live test pattern with a videobalance after it.
     static std::unique_ptr<CaptureSource> TestPattern();
 

@@ -6,8 +6,6 @@
 
 #include <strings.h>
 
-#include "platform/gst/cameras/CameraDevices.h"
-
 namespace gstplatform {
 
 namespace {
@@ -31,21 +29,31 @@ private:
     std::vector<std::shared_ptr<Helper::DeviceItem>> items_;
 };
 
+bool IsVideoInput(const std::string& category) {
+    return strcasecmp(category.c_str(), Helper::kVideoInputDeviceCategory) == 0;
+}
+
 }  // namespace
 
 std::shared_ptr<Helper::DeviceCollection> GstDeviceEnumerator::EnumerateCategory(
     const std::string& category) {
     std::vector<std::shared_ptr<Helper::DeviceItem>> items;
-    if (strcasecmp(category.c_str(), Helper::kVideoInputDeviceCategory) == 0)
-        for (AvailableCamera& camera : AvailableCameras())
+    if (IsVideoInput(category))
+        for (AvailableCamera& camera : discovery_->AvailableCameras())
             items.push_back(std::make_shared<Item>(std::move(camera.name)));
     return std::make_shared<Collection>(std::move(items));
 }
 
+std::shared_ptr<Helper::DeviceItem> GstDeviceEnumerator::FindDevice(const std::string& category,
+                                                                    const std::string& name) {
+    if (!IsVideoInput(category)) return nullptr;
+    std::optional<AvailableCamera> camera = discovery_->FindCamera(name);
+    return camera ? std::make_shared<Item>(std::move(camera->name)) : nullptr;
+}
+
 void GstDeviceEnumerator::WatchCategory(const std::string& category,
                                         std::function<void()> changed) {
-    if (strcasecmp(category.c_str(), Helper::kVideoInputDeviceCategory) == 0)
-        watches_.push_back(WatchCameraDevices(std::move(changed)));
+    if (IsVideoInput(category)) watches_.push_back(discovery_->Watch(std::move(changed)));
 }
 
 }  // namespace gstplatform

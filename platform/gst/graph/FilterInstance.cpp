@@ -6,6 +6,8 @@
 
 #include <gst/video/video.h>
 
+#include <algorithm>
+
 #include "platform/gst/cameras/CameraDevices.h"
 #include "platform/gst/core/BinParts.h"
 #include "platform/gst/core/GstErrors.h"
@@ -77,20 +79,42 @@ void UnrefPad(gpointer pad, GClosure*) {
 
 }  // namespace
 
-std::vector<FilterRecipe> RegisteredFilters() {
+namespace {
+
+std::vector<FilterRecipe> WithStandardFilters(
+    std::vector<AvailableCamera> cameras, const std::shared_ptr<CameraDiscovery>& discovery,
+    const std::function<bool(const std::string&)>& named) {
     std::vector<FilterRecipe> recipes;
-    for (AvailableCamera& camera : AvailableCameras())
+    for (AvailableCamera& camera : cameras) {
+        const bool real = camera.routes.v4l2 || camera.routes.pipeWire;
         recipes.push_back({std::move(camera.name),
-                           camera.routes.v4l2 || camera.routes.pipeWire
-                               ? FilterKind::Camera
-                               : FilterKind::TestPatternCamera,
-                           std::move(camera.routes)});
+                           real ? FilterKind::Camera : FilterKind::TestPatternCamera,
+                           std::move(camera.routes), real ? discovery : nullptr});
+    }
     for (const StandardFilter& filter : StandardFilters()) {
+        if (named && !named(filter.name)) continue;
         bool complete = true;
         for (const char* element : filter.elements) complete = complete && HasElement(element);
-        if (complete) recipes.push_back({filter.name, filter.kind, {}});
+        if (complete) recipes.push_back({filter.name, filter.kind, {}, nullptr});
     }
     return recipes;
+}
+
+}  // namespace
+
+std::vector<FilterRecipe> RegisteredFilters(const std::shared_ptr<CameraDiscovery>& discovery) {
+    return WithStandardFilters(discovery->AvailableCameras(), discovery, {});
+}
+
+std::vector<FilterRecipe> RegisteredFiltersNamed(
+    const std::shared_ptr<CameraDiscovery>& discovery,
+    const std::function<bool(const std::string&)>& named) {
+    // The standard filters' names are no camera's to look for.
+    std::vector<AvailableCamera> cameras;
+    const bool standard = std::any_of(StandardFilters().begin(), StandardFilters().end(),
+                                      [&](const StandardFilter& f) { return named(f.name); });
+    if (!standard) cameras = discovery->FindCameras(named);
+    return WithStandardFilters(std::move(cameras), discovery, named);
 }
 
 FilterInstance::~FilterInstance() = default;
@@ -115,9 +139,10 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe,
     switch (recipe.kind) {
         case FilterKind::Camera:
         case FilterKind::TestPatternCamera: {
-            filter->source_ = recipe.kind == FilterKind::Camera
-                                  ? CaptureSource::ForCamera(recipe.name, recipe.routes)
-                                  : CaptureSource::TestPattern();
+            filter->source_ =
+                recipe.kind == FilterKind::Camera
+                    ? CaptureSource::ForCamera(recipe.name, recipe.routes, recipe.discovery.get())
+                    : CaptureSource::TestPattern();
             if (!filter->source_)
                 Fail(QuartzTypeLib::E_FAIL, "cannot make the source of " + recipe.name);
             filter->source_->ApplyProfile(profiles.Read(recipe.name));

@@ -14,6 +14,7 @@
 
 #include "camera/CameraProfile.h"
 #include "platform/gst/cameras/CameraDevices.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/cameras/CaptureSource.h"
 #include "platform/gst/core/GstPtr.h"
 
@@ -22,17 +23,24 @@ namespace gstplatform {
 enum class FilterKind { Camera, TestPatternCamera, Decompressor, Converter, Renderer };
 
 // What a registered filter makes: its listed name, its kind, and for a camera the ways to reach
-// it.
+// it and the discovery that found it (asked for the camera's PipeWire node when its start needs
+// one that was not looked for).
 struct FilterRecipe {
     std::string name;
     FilterKind kind;
     CameraRoutes routes;
+    std::shared_ptr<CameraDiscovery> discovery;
 };
 
-// The registered filters in collection order: the cameras, the test camera, "AVI Decompressor",
-// "Color Space Converter", "Video Renderer". A filter whose elements are missing is left out,
-// so the graph builder reports it as not found.
-std::vector<FilterRecipe> RegisteredFilters();
+// The registered filters in collection order: the cameras `discovery` lists, the test camera,
+// "AVI Decompressor", "Color Space Converter", "Video Renderer". A filter whose elements are
+// missing is left out, so the graph builder reports it as not found.
+std::vector<FilterRecipe> RegisteredFilters(const std::shared_ptr<CameraDiscovery>& discovery);
+// The registered filters whose names `named` accepts, in collection order; the cameras among
+// them as CameraDiscovery::FindCameras finds them, with the least work.
+std::vector<FilterRecipe> RegisteredFiltersNamed(
+    const std::shared_ptr<CameraDiscovery>& discovery,
+    const std::function<bool(const std::string&)>& named);
 
 class FilterInstance {
 public:

@@ -11,8 +11,14 @@
 
 #include <gst/gst.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/gst/cameras/CameraDiscovery.h"
+#include "platform/gst/graph/FilterInstance.h"
 #include "platform/gst/graph/GraphCore.h"
 #include "platform/gst/graph/RendererSink.h"
 #include "platform/gst/graph/SnapshotSource.h"
@@ -41,9 +47,11 @@ class GstFilgraph final : private GraphCoreAndSinks,
                           public QuartzTypeLib::IGraphEvents,
                           public std::enable_shared_from_this<GstFilgraph> {
 public:
-    // Cameras added to the graph start with their profiles from `profiles`; the video window is
-    // made by `makeWindow` (none without it).
-    static std::shared_ptr<GstFilgraph> Create(std::shared_ptr<const camera::ProfileStore> profiles,
+    // The graph's cameras are those `discovery` finds; cameras added to the graph start with
+    // their profiles from `profiles`; the video window is made by `makeWindow` (none without
+    // it).
+    static std::shared_ptr<GstFilgraph> Create(std::shared_ptr<CameraDiscovery> discovery,
+                                               std::shared_ptr<const camera::ProfileStore> profiles,
                                                toolkit::RendererWindowFactory makeWindow = {});
     ~GstFilgraph() override;
 
@@ -54,7 +62,11 @@ public:
     std::int32_t GetState(std::int32_t timeoutMs) override {
         return graphCore_.GetState(timeoutMs);
     }
+    // The cameras are listed once, at the first call: a graph is built right after it is made,
+    // and the builder asks for the collection at every filter it adds.
     std::vector<std::shared_ptr<QuartzTypeLib::IRegFilterInfo>> RegFilterCollection() override;
+    std::vector<std::shared_ptr<QuartzTypeLib::IRegFilterInfo>> RegFiltersNamed(
+        const std::function<bool(const std::string& name)>& named) override;
 
     // IGraphEvents
     void SetErrorHandler(ErrorHandler handler) override {
@@ -83,9 +95,15 @@ public:
     HeldFrame NewestFrame() const { return graphCore_.Mailbox()->Newest(); }
 
 private:
-    GstFilgraph(std::shared_ptr<const camera::ProfileStore> profiles,
+    GstFilgraph(std::shared_ptr<CameraDiscovery> discovery,
+                std::shared_ptr<const camera::ProfileStore> profiles,
                 toolkit::RendererWindowFactory makeWindow);
     void Attach();
+    std::vector<std::shared_ptr<QuartzTypeLib::IRegFilterInfo>> Collection(
+        std::vector<FilterRecipe> recipes);
+
+    std::shared_ptr<CameraDiscovery> discovery_;
+    std::optional<std::vector<FilterRecipe>> registered_;  // listed at the first call
 };
 
 }  // namespace gstplatform

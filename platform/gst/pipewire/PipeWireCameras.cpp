@@ -4,12 +4,18 @@
 
 #include "platform/gst/pipewire/PipeWireCameras.h"
 
+#include <dirent.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/gst/core/GstInit.h"
 #include "platform/gst/core/GstLog.h"
@@ -27,6 +33,32 @@ constexpr const char* kCameraClass = "Video/Source";
 // milliseconds; one that takes connections but does not answer must not hold up the start.
 constexpr auto kFirstAnswerLimit = std::chrono::milliseconds(1000);
 
+// How long the end of a listing waits for the provider's thread to handle its connection being
+// shut down, and how often it looks; PipeWire's loop handles a hang-up at once.
+constexpr auto kHangUpHandledLimit = std::chrono::milliseconds(1000);
+constexpr auto kHangUpPoll = std::chrono::milliseconds(2);
+
+// Whether a descriptor of this process other than `own` refers to the socket (device, inode).
+bool SocketHeldElsewhere(dev_t device, ino_t inode, int own) {
+    if (inode == 0) return false;
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors) return false;
+    bool held = false;
+    const int listing = ::dirfd(descriptors);
+    while (dirent* entry = ::readdir(descriptors)) {
+        if (entry->d_name[0] == '.') continue;
+        const int fd = std::atoi(entry->d_name);
+        struct stat status {};
+        if (fd == own || fd == listing || ::fstat(fd, &status) != 0) continue;
+        if (status.st_dev == device && status.st_ino == inode) {
+            held = true;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return held;
+}
+
 struct RemovalWatch {
     std::shared_ptr<GstDevice> camera;
     std::function<void()> gone;
@@ -36,9 +68,10 @@ struct RemovalWatch {
 }  // namespace
 
 struct PipeWireCameras::State {
-    GstDeviceProviderFactory* factory = nullptr;  // held for the run
-    // The factory's one provider, made when PipeWire is first reached (which loads GStreamer's
-    // PipeWire plugin: a start without PipeWire does not pay for it); on the watch's thread.
+    GstDeviceProviderFactory* factory = nullptr;  // owned
+    // A provider of this listing's own, made when PipeWire is first reached (which loads
+    // GStreamer's PipeWire plugin: a start without PipeWire does not pay for it); on the watch's
+    // thread. Owned.
     GstDeviceProvider* provider = nullptr;
     std::function<void()> changed;  // run on the GUI thread
     std::unique_ptr<PipeWireDaemonWatch> watch;
@@ -54,6 +87,11 @@ struct PipeWireCameras::State {
     // On the daemon watch's thread.
     void Connected(int connection);
     void Lost();
+    void Ending(int connection);
+    // The socket the provider talks over (its device and inode), once connected; on the watch's
+    // thread.
+    dev_t socketDevice = 0;
+    ino_t socketInode = 0;
 
     void TellGone(const std::vector<std::shared_ptr<GstDevice>>& gone);
     void TellChanged() const {
@@ -105,21 +143,43 @@ void PipeWireCameras::State::Removed(GstDevice* device) {
     TellChanged();
 }
 
+namespace {
+
+// A provider of its own rather than the factory's shared one, which every GstDeviceMonitor of
+// the process would start too and whose bus takes one handler only: each listing drives its
+// own over its own connection.
+GstDeviceProvider* NewProvider(GstDeviceProviderFactory* factory) {
+    auto* loaded =
+        GST_DEVICE_PROVIDER_FACTORY(gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)));
+    if (!loaded) return nullptr;
+    const GType type = gst_device_provider_factory_get_device_provider_type(loaded);
+    gst_object_unref(loaded);
+    if (type == G_TYPE_INVALID) return nullptr;
+    return GST_DEVICE_PROVIDER(gst_object_ref_sink(g_object_new(type, nullptr)));
+}
+
+}  // namespace
+
 void PipeWireCameras::State::Connected(int connection) {
     if (!provider) {
-        provider = gst_device_provider_factory_get(factory);
+        provider = NewProvider(factory);
         if (!provider) {
             kCameraLog.Warning("GStreamer's PipeWire device provider cannot be made");
             return;
         }
         BusPtr bus(gst_device_provider_get_bus(provider));
-        // The state lives as long as the process, as the provider does.
+        // The state outlives the provider's start: the provider is stopped before it goes.
         gst_bus_set_sync_handler(bus.get(), OnProviderMessage, this, nullptr);
     }
     // The provider still holds the connection that broke; its thread has long been idle.
     if (started) gst_device_provider_stop(provider);
     // The provider talks over this connection, so that the watch sees it break.
     g_object_set(provider, "fd", connection, nullptr);
+    struct stat socket {};
+    if (::fstat(connection, &socket) == 0) {
+        socketDevice = socket.st_dev;
+        socketInode = socket.st_ino;
+    }
     started = gst_device_provider_start(provider);
     if (!started) kCameraLog.Warning("GStreamer's PipeWire device provider failed");
 }
@@ -140,6 +200,23 @@ void PipeWireCameras::State::Lost() {
     TellChanged();
 }
 
+void PipeWireCameras::State::Ending(int connection) {
+    if (!provider || !started) return;
+    // GStreamer's PipeWire provider (PipeWire 0.3.65) is not stopped while its connection is up:
+    // stopped while PipeWire is still telling it of nodes, it destroys a registry that is gone
+    // already ("free(): invalid pointer" in pw_proxy_destroy).
+    // It stops cleanly once its thread has handled the connection breaking, as when PipeWire
+    // hangs up. So the connection is shut down first, and the provider stopped once its thread,
+    // handling that, has closed its duplicate of the socket (or after a bounded wait).
+    if (connection >= 0) ::shutdown(connection, SHUT_RDWR);
+    const auto deadline = std::chrono::steady_clock::now() + kHangUpHandledLimit;
+    while (SocketHeldElsewhere(socketDevice, socketInode, connection) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kHangUpPoll);
+    gst_device_provider_stop(provider);
+    started = false;
+}
+
 void PipeWireCameras::State::TellGone(const std::vector<std::shared_ptr<GstDevice>>& gone) {
     std::vector<std::shared_ptr<RemovalWatch>> toTell;
     {
@@ -155,19 +232,14 @@ void PipeWireCameras::State::TellGone(const std::vector<std::shared_ptr<GstDevic
         if (!watch->told.exchange(true)) watch->gone();
 }
 
-std::unique_ptr<PipeWireCameras> PipeWireCameras::Start(std::function<void()> changed) {
+std::shared_ptr<PipeWireCameras> PipeWireCameras::Start(std::function<void()> changed) {
     EnsureGstInitialized();
     GstDeviceProviderFactory* factory = gst_device_provider_factory_find(kProviderName);
     if (!factory) {
         kCameraLog.Info("PipeWire cameras are not listed: GStreamer's PipeWire plugin is missing");
         return nullptr;
     }
-    // A device monitor would start this provider too (it is one per process), and its
-    // filter trips over the provider's devices that have no caps yet (a GStreamer-CRITICAL
-    // each time a program's stream appears): monitors made from now on leave it to us.
-    gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_NONE);
-
-    auto state = std::make_shared<State>();
+    auto state = std::make_unique<State>();
     state->factory = factory;
     state->changed = std::move(changed);
 
@@ -175,12 +247,13 @@ std::unique_ptr<PipeWireCameras> PipeWireCameras::Start(std::function<void()> ch
         PipeWireSocket([](const char* name) { return std::getenv(name); });
     if (!socket) {
         kCameraLog.Warning("PipeWire cameras are not listed: PIPEWIRE_REMOTE names no socket");
-        return std::unique_ptr<PipeWireCameras>(new PipeWireCameras(std::move(state)));
+        return std::shared_ptr<PipeWireCameras>(new PipeWireCameras(std::move(state)));
     }
     state->watch = std::make_unique<PipeWireDaemonWatch>(
         *socket, PipeWireDaemonWatch::Handlers{
                      [raw = state.get()](int connection) { raw->Connected(connection); },
-                     [raw = state.get()] { raw->Lost(); }});
+                     [raw = state.get()] { raw->Lost(); },
+                     [raw = state.get()](int connection) { raw->Ending(connection); }});
     if (!state->watch->WaitForFirstTry(kFirstAnswerLimit)) {
         kCameraLog.Info(
             "PipeWire did not answer within %lld ms; its cameras are listed once it does",
@@ -190,7 +263,21 @@ std::unique_ptr<PipeWireCameras> PipeWireCameras::Start(std::function<void()> ch
         kCameraLog.Info("PipeWire is not running (%s: %s); its cameras are listed once it starts",
                         socket->Full().c_str(), std::strerror(first.error));
     }
-    return std::unique_ptr<PipeWireCameras>(new PipeWireCameras(std::move(state)));
+    return std::shared_ptr<PipeWireCameras>(new PipeWireCameras(std::move(state)));
+}
+
+PipeWireCameras::PipeWireCameras(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+PipeWireCameras::~PipeWireCameras() {
+    // The watch's thread stops the provider as it ends (State::Ending).
+    state_->watch.reset();
+    if (state_->provider) {
+        if (state_->started) gst_device_provider_stop(state_->provider);
+        BusPtr bus(gst_device_provider_get_bus(state_->provider));
+        gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+        gst_object_unref(state_->provider);
+    }
+    gst_object_unref(state_->factory);
 }
 
 std::vector<std::shared_ptr<GstDevice>> PipeWireCameras::Cameras() const {

@@ -6,8 +6,8 @@
 // The camera nodes PipeWire offers (class "Video/Source": cameras behind libcamera, V4L2 cameras
 // the session manager wraps, virtual cameras), listed through GStreamer's PipeWire device
 // provider, which this class drives over a connection that PipeWireDaemonWatch keeps up: the
-// list empties when PipeWire stops and fills again when it is back. Made once, by DeviceListing,
-// used for the whole run.
+// list empties when PipeWire stops and fills again when it is back. Made by CameraDiscovery when
+// a listing first needs PipeWire; its threads end with it.
 
 #include <gst/gst.h>
 
@@ -19,12 +19,16 @@ namespace gstplatform {
 
 class PipeWireCameras {
 public:
-    // Starts following PipeWire's cameras; nullptr when GStreamer has no PipeWire device
-    // provider. Waits for the first try to reach PipeWire, a bounded time. It takes the provider
-    // out of every GstDeviceMonitor made afterwards (this class drives it), so it is made before
-    // the first monitor: DeviceListing makes both, in that order, once. Lives for the run (its
-    // threads do). `changed` runs on the GUI thread each time the list has changed.
-    static std::unique_ptr<PipeWireCameras> Start(std::function<void()> changed);
+    // Starts following PipeWire's cameras, with a provider of its own (no other user of
+    // GStreamer's PipeWire provider is touched); nullptr when GStreamer has no PipeWire device
+    // provider. Waits for the first try to reach PipeWire, a bounded time. `changed` is posted to
+    // the GUI thread each time the list has changed.
+    static std::shared_ptr<PipeWireCameras> Start(std::function<void()> changed);
+    // Stops following: the daemon watch's thread is joined and the provider, with its thread,
+    // stopped.
+    ~PipeWireCameras();
+    PipeWireCameras(const PipeWireCameras&) = delete;
+    PipeWireCameras& operator=(const PipeWireCameras&) = delete;
 
     // The camera nodes present now, in the order PipeWire announced them. Any thread.
     std::vector<std::shared_ptr<GstDevice>> Cameras() const;
@@ -37,8 +41,8 @@ public:
     struct State;
 
 private:
-    explicit PipeWireCameras(std::shared_ptr<State> state) : state_(std::move(state)) {}
-    std::shared_ptr<State> state_;
+    explicit PipeWireCameras(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace gstplatform

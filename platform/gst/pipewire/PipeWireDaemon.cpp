@@ -5,6 +5,7 @@
 #include "platform/gst/pipewire/PipeWireDaemon.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -91,20 +93,65 @@ UniqueFd ConnectToPipeWire(const PipeWireSocketPath& socket) {
 struct PipeWireDaemonWatch::State {
     PipeWireSocketPath socket;
     Handlers handlers;
+    // Readable once the watch is to end.
+    UniqueFd stop{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
 
     mutable std::mutex mutex;
     std::condition_variable firstTryEnded;
     FirstTry first;
+    // The connection being handed to `connected`, -1 when none is; under `mutex`.
+    int handingOver = -1;
+    bool ending = false;  // under `mutex`
 
     void Run();
+    // 0 once connected, else the error.
+    int TryToConnect(UniqueFd& connection);
 };
 
 PipeWireDaemonWatch::PipeWireDaemonWatch(PipeWireSocketPath socket, Handlers handlers)
-    : state_(std::make_shared<State>()) {
+    : state_(std::make_unique<State>()) {
     state_->socket = std::move(socket);
     state_->handlers = std::move(handlers);
-    // The thread shares the state and outlives nothing it needs.
-    std::thread([state = state_] { state->Run(); }).detach();
+    if (!state_->stop.IsValid()) {
+        kCameraLog.Warning("PipeWire is not followed: %s", std::strerror(errno));
+        std::lock_guard lock(state_->mutex);
+        state_->first = {true, false, errno};
+        return;
+    }
+    thread_ = std::thread([state = state_.get()] { state->Run(); });
+}
+
+PipeWireDaemonWatch::~PipeWireDaemonWatch() {
+    if (!thread_.joinable()) return;
+    const std::uint64_t one = 1;
+    if (::write(state_->stop.Get(), &one, sizeof one) < 0)
+        kCameraLog.Warning("the PipeWire watch cannot be told to end: %s", std::strerror(errno));
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->ending = true;
+        // GStreamer's PipeWire provider waits, without a limit, for the daemon's first answer
+        // as it starts; shutting the socket down (the provider holds a duplicate of it) ends
+        // that wait with an error.
+        if (state_->handingOver >= 0) ::shutdown(state_->handingOver, SHUT_RDWR);
+    }
+    thread_.join();
+}
+
+int PipeWireDaemonWatch::State::TryToConnect(UniqueFd& connection) {
+    UniqueFd fd = ConnectToPipeWire(socket);
+    if (!fd.IsValid()) return errno;
+    {
+        std::lock_guard lock(mutex);
+        if (ending) return ECANCELED;
+        handingOver = fd.Get();
+    }
+    handlers.connected(fd.Get());
+    {
+        std::lock_guard lock(mutex);
+        handingOver = -1;
+    }
+    connection = std::move(fd);
+    return 0;
 }
 
 bool PipeWireDaemonWatch::WaitForFirstTry(std::chrono::milliseconds limit) {
@@ -133,15 +180,13 @@ void PipeWireDaemonWatch::State::Run() {
     Clock::time_point retryAt = kNoRetry;
     int refusedTries = 0;
 
-    // 0 once connected, else the error.
     auto tryToConnect = [&] {
-        UniqueFd fd = ConnectToPipeWire(socket);
-        if (!fd.IsValid()) return errno;
-        handlers.connected(fd.Get());
-        connection = std::move(fd);
-        connectedAt = Clock::now();
-        refusedTries = 0;
-        return 0;
+        const int error = TryToConnect(connection);
+        if (error == 0) {
+            connectedAt = Clock::now();
+            refusedTries = 0;
+        }
+        return error;
     };
 
     const int firstError = tryToConnect();
@@ -154,15 +199,20 @@ void PipeWireDaemonWatch::State::Run() {
     for (;;) {
         // Asking for no events still reports a hang-up: nothing is read from the connection,
         // which belongs to the provider.
-        pollfd watched[] = {{connection.Get(), 0, 0}, {inotify.Get(), POLLIN, 0}};
+        pollfd watched[] = {
+            {connection.Get(), 0, 0}, {inotify.Get(), POLLIN, 0}, {stop.Get(), POLLIN, 0}};
         int timeout = -1;
         if (retryAt != kNoRetry)
             timeout = int(std::max<Clock::rep>(
                 0, std::chrono::duration_cast<std::chrono::milliseconds>(retryAt - Clock::now())
                        .count()));
-        if (::poll(watched, 2, timeout) < 0) {
+        if (::poll(watched, 3, timeout) < 0) {
             if (errno == EINTR) continue;
             kCameraLog.Warning("PipeWire is no longer followed: %s", std::strerror(errno));
+            return;
+        }
+        if (watched[2].revents != 0) {
+            if (handlers.ending) handlers.ending(connection.Get());
             return;
         }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/toolkit/UniqueFd.h"
 
@@ -36,20 +37,26 @@ std::optional<PipeWireSocketPath> PipeWireSocket(
 // A connected, close-on-exec socket to the daemon; invalid (errno set) when nobody listens.
 UniqueFd ConnectToPipeWire(const PipeWireSocketPath& socket);
 
-// Follows the daemon from a thread of its own, for the whole run. It connects when the socket
-// appears (and at once, when it is there), hands the connection to `connected`, and calls `lost`
-// when the daemon hangs up; after a hang-up it tries again at once (a socket-activated daemon
-// starts on demand), then less and less often while the daemon keeps hanging up. Both handlers
-// run on the watch's thread; the connection stays open until `lost` returns.
+// Follows the daemon from a thread of its own, from construction to destruction. It connects when
+// the socket appears (and at once, when it is there), hands the connection to `connected`, and
+// calls `lost` when the daemon hangs up; after a hang-up it tries again at once (a
+// socket-activated daemon starts on demand), then less and less often while the daemon keeps
+// hanging up. Both handlers run on the watch's thread; the connection stays open until `lost`
+// returns.
 class PipeWireDaemonWatch {
 public:
     struct Handlers {
         std::function<void(int connection)> connected;
         std::function<void()> lost;
+        // As the watch ends: the connection still open, -1 when there is none.
+        std::function<void(int connection)> ending;
     };
 
-    // Starts the thread, which lives as long as the process.
+    // Starts the thread.
     PipeWireDaemonWatch(PipeWireSocketPath socket, Handlers handlers);
+    // Ends the thread and waits for it. A `connected` still waiting for a daemon that took the
+    // connection but does not answer is cut short: the connection is shut down under it.
+    ~PipeWireDaemonWatch();
     PipeWireDaemonWatch(const PipeWireDaemonWatch&) = delete;
     PipeWireDaemonWatch& operator=(const PipeWireDaemonWatch&) = delete;
 
@@ -67,7 +74,8 @@ public:
 
 private:
     struct State;
-    std::shared_ptr<State> state_;
+    std::unique_ptr<State> state_;
+    std::thread thread_;
 };
 
 }  // namespace gstplatform

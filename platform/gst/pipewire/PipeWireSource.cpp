@@ -6,7 +6,6 @@
 
 #include "camera/FailureRules.h"
 #include "camera/StartWait.h"
-#include "platform/gst/cameras/DeviceListing.h"
 #include "platform/gst/core/BinParts.h"
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/pipewire/PipeWireStartWatch.h"
@@ -46,7 +45,8 @@ void PostNodeGone(GstElement* source) {
 class PipeWireSource : public CaptureSource {
 public:
     PipeWireSource(const std::string& cameraName, std::shared_ptr<GstDevice> node,
-                   std::string v4l2Node, ElementPtr bin, GstElement* source, GstElement* filter)
+                   std::string v4l2Node, ElementPtr bin, GstElement* source, GstElement* filter,
+                   CameraDiscovery* discovery)
         : CaptureSource(cameraName, std::move(bin)),
           node_(std::move(node)),
           v4l2Node_(std::move(v4l2Node)),
@@ -54,8 +54,8 @@ public:
           startWatch_(source) {
         SetCaptureTarget(StaticPad(filter_, "src"));
         // pipewiresrc itself says nothing when its node goes: it just sends no more frames.
-        if (PipeWireCameras* cameras = DeviceListing::OfRun().PipeWire())
-            removalWatch_ = cameras->WatchRemoval(
+        if (discovery)
+            removalWatch_ = discovery->WatchRemoval(
                 node_, [source = std::shared_ptr<GstElement>(RefElement(source))] {
                     PostNodeGone(source.get());
                 });
@@ -98,7 +98,8 @@ std::string TargetOf(GstDevice* node) {
 
 std::unique_ptr<CaptureSource> MakePipeWireSource(const std::string& cameraName,
                                                   const std::shared_ptr<GstDevice>& node,
-                                                  const std::string& v4l2Node) {
+                                                  const std::string& v4l2Node,
+                                                  CameraDiscovery* discovery) {
     ElementPtr bin = NewBin();
     // Made here rather than by the device, which would hand pipewiresrc the provider's own
     // connection: that one closes when PipeWire hangs up, and its number may be reused.
@@ -119,7 +120,7 @@ std::unique_ptr<CaptureSource> MakePipeWireSource(const std::string& cameraName,
     STILLFRAME_TRACE("%s is reached through PipeWire (node %s)", cameraName.c_str(),
                      target.c_str());
     return std::make_unique<PipeWireSource>(cameraName, node, v4l2Node, std::move(bin), source,
-                                            filter);
+                                            filter, discovery);
 }
 
 }  // namespace gstplatform

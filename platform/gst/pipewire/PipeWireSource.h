@@ -19,9 +19,11 @@
 namespace gstplatform {
 
 // `v4l2Node` is the V4L2 device behind the node when known (its controls are set there), else
-// empty. nullptr when pipewiresrc cannot be made.
+// empty. `discovery` found the node and tells when it goes (none without it). nullptr when
+// pipewiresrc cannot be made.
 std::unique_ptr<CaptureSource> MakePipeWireSource(const std::string& cameraName,
                                                   const std::shared_ptr<GstDevice>& node,
-                                                  const std::string& v4l2Node);
+                                                  const std::string& v4l2Node,
+                                                  CameraDiscovery* discovery);
 
 }  // namespace gstplatform
