@@ -21,4 +21,14 @@ std::optional<Route> ChooseRoute(const RouteFacts& facts) {
     return std::nullopt;
 }
 
+RunnableRoutes RoutesThatCanRun(bool hasV4l2, bool hasPipeWire,
+                                const InstalledElements& installed) {
+    return {hasV4l2 && installed.capsFilter && installed.v4l2Source,
+            hasPipeWire && installed.capsFilter && installed.pipeWireSource};
+}
+
+bool TestCameraCanRun(const InstalledElements& installed) {
+    return installed.testSource && installed.capsFilter && installed.colorBalance;
+}
+
 }  // namespace camera

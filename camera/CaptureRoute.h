@@ -39,4 +39,26 @@ bool RouteNeedsPipeWire(const RouteFacts& facts);
 // The route a start takes; nullopt for a camera with no route.
 std::optional<Route> ChooseRoute(const RouteFacts& facts);
 
+// Which of the GStreamer elements a route needs are installed.
+struct InstalledElements {
+    bool capsFilter = false;      // capsfilter, which fixes every camera's format
+    bool v4l2Source = false;      // v4l2src
+    bool pipeWireSource = false;  // pipewiresrc
+    bool testSource = false;      // videotestsrc
+    bool colorBalance = false;    // videobalance, the test camera's colour controls
+};
+
+struct RunnableRoutes {
+    bool v4l2 = false;
+    bool pipeWire = false;
+};
+
+// The routes of a camera (it has a V4L2 device, a PipeWire node) that can run with what is
+// installed: each needs its source element and the capsfilter. A camera left with none is not
+// listed, so that every listed camera can start.
+RunnableRoutes RoutesThatCanRun(bool hasV4l2, bool hasPipeWire, const InstalledElements& installed);
+
+// Whether the built-in test camera can run: videotestsrc, capsfilter and videobalance.
+bool TestCameraCanRun(const InstalledElements& installed);
+
 }  // namespace camera

@@ -72,4 +72,14 @@ std::map<std::string, int> WithRegionPowerLine(std::map<std::string, int> rememb
     return remembered;
 }
 
+std::map<std::string, int> StartingControlValues(
+    const std::map<std::string, int>& remembered, bool hasV4l2Device,
+    const std::function<std::optional<MainsFrequency>()>& region,
+    const std::function<std::vector<int>()>& offeredItems) {
+    if (!hasV4l2Device || !MayAddRegionPowerLine(remembered)) return remembered;
+    const std::optional<MainsFrequency> frequency = region();
+    if (!frequency) return remembered;
+    return WithRegionPowerLine(remembered, offeredItems(), frequency);
+}
+
 }  // namespace camera

@@ -8,6 +8,7 @@
 // region is the country of the system's time zone, looked up in tzdata's zone table. Pure, any
 // thread.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,5 +40,15 @@ bool MayAddRegionPowerLine(const std::map<std::string, int>& remembered);
 std::map<std::string, int> WithRegionPowerLine(std::map<std::string, int> remembered,
                                                const std::vector<int>& offeredItems,
                                                std::optional<MainsFrequency> region);
+
+// The same, for a camera as it starts, asking for each fact only when the ones before leave the
+// answer open, cheapest first: a camera with no V4L2 device (the test camera, a camera only
+// PipeWire reaches) starts with `remembered`, a remembered power-line frequency wins without the
+// region being looked up (reading the time zone's table), and the device is opened for its menu
+// (`offeredItems`) only when the region's frequency is known.
+std::map<std::string, int> StartingControlValues(
+    const std::map<std::string, int>& remembered, bool hasV4l2Device,
+    const std::function<std::optional<MainsFrequency>()>& region,
+    const std::function<std::vector<int>()>& offeredItems);
 
 }  // namespace camera

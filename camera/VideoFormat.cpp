@@ -47,10 +47,13 @@ std::optional<VideoFormat> VideoFormat::Parse(const std::string& text) {
     return format;
 }
 
-std::optional<VideoFormat> ChooseDefaultFormat(const std::vector<VideoFormat>& formats) {
+std::optional<VideoFormat> ChooseDefaultFormat(const std::vector<VideoFormat>& formats,
+                                               SizeLimit largest) {
     constexpr double kMinimumRate = 25.0, kPreferredTopRate = 30.0;
     auto area = [](const VideoFormat& f) { return std::int64_t(f.width) * f.height; };
-    auto fits = [](const VideoFormat& f) { return f.width <= 1920 && f.height <= 1080; };
+    auto fits = [largest](const VideoFormat& f) {
+        return f.width <= largest.width && f.height <= largest.height;
+    };
 
     const VideoFormat* best = nullptr;
     // Ranks a candidate that reaches the minimum rate: size first, raw before MJPEG, then a

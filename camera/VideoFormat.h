@@ -34,11 +34,18 @@ struct VideoFormat {
     static std::optional<VideoFormat> Parse(const std::string& text);
 };
 
-// The format a camera starts with when the user chose none: the largest size up to 1920x1080
+// The largest frame a camera starts with when nothing else says: full HD.
+struct SizeLimit {
+    int width = 1920;
+    int height = 1080;
+};
+
+// The format a camera starts with when the user chose none: the largest size up to `largest`
 // delivered at 25 fps or more; raw when that size comes raw at such a rate, else MJPEG; of its
 // rates of 25 fps or more the highest up to 30 (a webcam's 60 fps mode costs twice the CPU and
 // often less light), else the lowest. With no format reaching 25 fps, the largest size at its
-// highest rate. nullopt for no formats.
-std::optional<VideoFormat> ChooseDefaultFormat(const std::vector<VideoFormat>& formats);
+// highest rate (within `largest` when there is one). nullopt for no formats.
+std::optional<VideoFormat> ChooseDefaultFormat(const std::vector<VideoFormat>& formats,
+                                               SizeLimit largest = {});
 
 }  // namespace camera

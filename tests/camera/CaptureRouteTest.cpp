@@ -66,4 +66,39 @@ TEST(CaptureRoute, ACameraFoundWithoutPipeWireAsksItOnlyWhenItsDeviceCannotStrea
     }
 }
 
+// A route whose elements are missing is dropped, and a camera left with none is not listed; the
+// test camera needs its own three.
+TEST(CaptureRoute, RoutesSurviveOnlyWithTheirElements) {
+    const camera::InstalledElements all{true, true, true, true, true};
+    auto without = [&](bool camera::InstalledElements::*element) {
+        camera::InstalledElements installed = all;
+        installed.*element = false;
+        return installed;
+    };
+    struct Case {
+        const char* what;
+        camera::InstalledElements installed;
+        bool v4l2, pipeWire, testCamera;  // what runs of a camera with both routes
+    };
+    const Case cases[] = {
+        {"everything installed", all, true, true, true},
+        {"no v4l2src", without(&camera::InstalledElements::v4l2Source), false, true, true},
+        {"no pipewiresrc", without(&camera::InstalledElements::pipeWireSource), true, false, true},
+        {"no capsfilter: no camera at all", without(&camera::InstalledElements::capsFilter), false,
+         false, false},
+        {"no videotestsrc", without(&camera::InstalledElements::testSource), true, true, false},
+        {"no videobalance", without(&camera::InstalledElements::colorBalance), true, true, false},
+        {"nothing installed", {}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const camera::RunnableRoutes both = camera::RoutesThatCanRun(true, true, c.installed);
+        EXPECT_EQ(both.v4l2, c.v4l2);
+        EXPECT_EQ(both.pipeWire, c.pipeWire);
+        EXPECT_EQ(camera::TestCameraCanRun(c.installed), c.testCamera);
+        const camera::RunnableRoutes none = camera::RoutesThatCanRun(false, false, c.installed);
+        EXPECT_FALSE(none.v4l2 || none.pipeWire) << "a route the camera lacks never appears";
+    }
+}
+
 }  // namespace

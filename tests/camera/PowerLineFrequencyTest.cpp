@@ -83,4 +83,69 @@ TEST(PowerLineFrequency, TheRegionFillsInOnlyWhatTheUserNeverSet) {
     }
 }
 
+// As a camera starts, each fact is asked for only when the ones before leave the answer open:
+// the time zone's table is read only for a V4L2 camera the user never set the frequency of, the
+// device opened only once the region's frequency is known.
+TEST(PowerLineFrequency, AStartAsksOnlyWhatTheAnswerStillDependsOn) {
+    using Values = std::map<std::string, int>;
+    struct Case {
+        const char* what;
+        bool hasV4l2Device;
+        Values remembered;
+        std::optional<MainsFrequency> region;
+        std::vector<int> offered;
+        const char* asked;  // r: the region, d: the device
+        Values starts;
+    };
+    const std::vector<int> menu = {0, 1, 2};
+    const Case cases[] = {
+        {"a camera with no V4L2 device",
+         false,
+         {{"brightness", 3}},
+         MainsFrequency::Hz60,
+         menu,
+         "",
+         {{"brightness", 3}}},
+        {"the user set it",
+         true,
+         {{"power_line_frequency", 0}},
+         MainsFrequency::Hz60,
+         menu,
+         "",
+         {{"power_line_frequency", 0}}},
+        {"an unknown region", true, {}, std::nullopt, menu, "r", {}},
+        {"a 60 Hz region",
+         true,
+         {},
+         MainsFrequency::Hz60,
+         menu,
+         "rd",
+         {{"power_line_frequency", 2}}},
+        {"a 50 Hz region",
+         true,
+         {{"brightness", 3}},
+         MainsFrequency::Hz50,
+         menu,
+         "rd",
+         {{"brightness", 3}, {"power_line_frequency", 1}}},
+        {"a camera without the control", true, {}, MainsFrequency::Hz50, {}, "rd", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string asked;
+        const Values starts = camera::StartingControlValues(
+            c.remembered, c.hasV4l2Device,
+            [&] {
+                asked += 'r';
+                return c.region;
+            },
+            [&] {
+                asked += 'd';
+                return c.offered;
+            });
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
 }  // namespace

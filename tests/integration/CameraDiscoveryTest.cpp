@@ -22,6 +22,7 @@
 #include "platform/gst/GstBackend.h"
 #include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/core/GstPtr.h"
+#include "platform/helper/Helper.h"
 #include "platform/toolkit/UniqueFd.h"
 #include "tests/doubles/TempFolder.h"
 #include "tests/fakecam/FakeCameras.h"
@@ -220,6 +221,13 @@ TEST_F(CameraDiscoveryTest, AGraphFindsACameraByNameWithTheLeastWorkAndListsOnce
         auto decompressor = graph->RegFiltersNamed(
             [](const std::string& name) { return name == "AVI Decompressor"; });
         ASSERT_EQ(decompressor.size(), 1u);
+        // The helper's check of a name, as the snapshot command makes it, finds it the same way.
+        auto enumerator = Helper::CreateDeviceEnumerator();
+        auto item = enumerator->FindDevice(Helper::kVideoInputDeviceCategory, "HD Webcam");
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->DeviceName(), "HD Webcam");
+        EXPECT_FALSE(enumerator->FindDevice("{33D9A762-90C8-11D0-BD43-00A0C911CE86}", "HD Webcam"))
+            << "another category lists nothing";
         EXPECT_FALSE(Cameras().FollowsV4l2());
         EXPECT_FALSE(Cameras().AskedPipeWire());
         EXPECT_FALSE(pipeWire.Contacted());

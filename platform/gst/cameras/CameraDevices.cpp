@@ -5,6 +5,7 @@
 #include "platform/gst/cameras/CameraDevices.h"
 
 #include "camera/CameraList.h"
+#include "camera/CaptureRoute.h"
 #include "platform/gst/cameras/DeviceRecords.h"
 #include "platform/gst/core/GstInit.h"
 
@@ -34,18 +35,19 @@ std::vector<CameraDevice> NameCameraDevices(
 
 std::vector<AvailableCamera> RunnableCameras(std::vector<CameraDevice> devices,
                                              bool withTestCamera) {
+    const camera::InstalledElements installed{HasElement("capsfilter"), HasElement("v4l2src"),
+                                              HasElement("pipewiresrc"), HasElement("videotestsrc"),
+                                              HasElement("videobalance")};
     std::vector<AvailableCamera> cameras;
-    if (HasElement("capsfilter")) {
-        const bool v4l2 = HasElement("v4l2src"), pipeWire = HasElement("pipewiresrc");
-        for (CameraDevice& device : devices) {
-            if (!v4l2) device.routes.v4l2.reset();
-            if (!pipeWire) device.routes.pipeWire.reset();
-            if (device.routes.v4l2 || device.routes.pipeWire)
-                cameras.push_back({std::move(device.name), std::move(device.routes)});
-        }
+    for (CameraDevice& device : devices) {
+        const camera::RunnableRoutes runnable = camera::RoutesThatCanRun(
+            bool(device.routes.v4l2), bool(device.routes.pipeWire), installed);
+        if (!runnable.v4l2) device.routes.v4l2.reset();
+        if (!runnable.pipeWire) device.routes.pipeWire.reset();
+        if (device.routes.v4l2 || device.routes.pipeWire)
+            cameras.push_back({std::move(device.name), std::move(device.routes)});
     }
-    if (withTestCamera && HasElement("videotestsrc") && HasElement("capsfilter") &&
-        HasElement("videobalance"))
+    if (withTestCamera && camera::TestCameraCanRun(installed))
         cameras.push_back({kTestPatternCameraName, {}});
     return cameras;
 }

@@ -52,9 +52,9 @@ struct AvailableCamera {
     CameraRoutes routes;
 };
 
-// Of `devices`, the ones that can run (their source elements exist: v4l2src, pipewiresrc), each
-// with the routes it can run on; then kTestPatternCameraName when `withTestCamera` and its
-// elements exist.
+// Of `devices`, the ones that can run with the elements installed, each with the routes it can
+// run on (camera::RoutesThatCanRun); then kTestPatternCameraName when `withTestCamera` and
+// camera::TestCameraCanRun.
 std::vector<AvailableCamera> RunnableCameras(std::vector<CameraDevice> devices,
                                              bool withTestCamera);
 

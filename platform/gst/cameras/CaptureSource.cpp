@@ -8,6 +8,7 @@
 
 #include "camera/CaptureRoute.h"
 #include "camera/StartFormat.h"
+#include "camera/TestCamera.h"
 #include "platform/gst/cameras/DeviceRecords.h"
 #include "platform/gst/cameras/V4l2Access.h"
 #include "platform/gst/controls/CameraControls.h"
@@ -77,8 +78,6 @@ private:
 
 class TestPatternSource : public CaptureSource {
 public:
-    static constexpr int kRate = 30;
-
     TestPatternSource(ElementPtr bin, GstElement* source, GstElement* filter, GstElement* balance)
         : CaptureSource(kTestPatternCameraName, std::move(bin)),
           source_(source),
@@ -92,16 +91,7 @@ public:
 
 protected:
     std::vector<VideoFormat> ProbeFormats() override {
-        static constexpr struct {
-            int width, height;
-        } kSizes[] = {{640, 480}, {320, 240}, {1280, 720}, {1920, 1080}};
-        std::vector<VideoFormat> formats;
-        for (bool mjpeg : {false, true}) {
-            if (mjpeg && !HasElement("jpegenc")) continue;
-            for (auto size : kSizes)
-                formats.push_back({size.width, size.height, kRate, 1, mjpeg ? "" : "YUY2"});
-        }
-        return formats;
+        return camera::TestCameraFormats(HasElement("jpegenc"));
     }
 
     void ApplyFormat(const VideoFormat& format) override {
@@ -129,7 +119,7 @@ protected:
     }
 
     std::optional<VideoFormat> DefaultFormat() override {
-        return VideoFormat{640, 480, kRate, 1, "YUY2"};
+        return camera::TestCameraDefaultFormat(Formats());
     }
 
 private:

@@ -6,24 +6,15 @@
 
 #include <algorithm>
 
+#include "camera/FormatRanges.h"
+
 namespace gstplatform {
 
 namespace {
 
-struct Size {
-    int width, height;
-};
-// Offered when a camera reports a size range rather than discrete sizes.
-constexpr Size kCommonSizes[] = {{160, 120},  {320, 240},  {640, 480},  {800, 600},
-                                 {1024, 768}, {1280, 720}, {1280, 960}, {1920, 1080}};
-// Offered from inside a frame-rate range, besides its top rate.
-constexpr int kCommonRates[] = {5, 10, 15, 20, 25, 30, 60};
-// No webcam streams faster. A camera that lists no frame intervals is reported with the range
-// [0, 2147483647] fps; its top is no rate anybody can choose.
-constexpr double kHighestRealRate = 240.0;
-
-// The values of an int field that holds an int, a list of ints or an int range.
-std::vector<int> IntChoices(const GValue* value, bool widthNotHeight) {
+// The ints of an int field that holds an int or a list of ints (a range gives none: see
+// SizesOf).
+std::vector<int> IntChoices(const GValue* value) {
     std::vector<int> out;
     if (!value) return out;
     if (G_VALUE_HOLDS_INT(value)) {
@@ -33,52 +24,67 @@ std::vector<int> IntChoices(const GValue* value, bool widthNotHeight) {
             const GValue* item = gst_value_list_get_value(value, i);
             if (G_VALUE_HOLDS_INT(item)) out.push_back(g_value_get_int(item));
         }
-    } else if (GST_VALUE_HOLDS_INT_RANGE(value)) {
-        int low = gst_value_get_int_range_min(value), high = gst_value_get_int_range_max(value);
-        int step = std::max(1, gst_value_get_int_range_step(value));
-        for (const Size& size : kCommonSizes) {
-            int v = widthNotHeight ? size.width : size.height;
-            if (v >= low && v <= high && (v - low) % step == 0) out.push_back(v);
-        }
     }
     return out;
 }
 
-struct Rate {
-    int numerator, denominator;
-};
-
-void AddRate(std::vector<Rate>& rates, int numerator, int denominator) {
-    if (numerator <= 0 || denominator <= 0) return;
-    for (const Rate& r : rates)
-        if (gint64(r.numerator) * denominator == gint64(numerator) * r.denominator) return;
-    rates.push_back({numerator, denominator});
+// An int field as ranges: an int is a range of one value, a list one range per int.
+std::vector<camera::IntRange> RangesOf(const GValue* value) {
+    std::vector<camera::IntRange> ranges;
+    if (value && GST_VALUE_HOLDS_INT_RANGE(value))
+        ranges.push_back({gst_value_get_int_range_min(value), gst_value_get_int_range_max(value),
+                          gst_value_get_int_range_step(value)});
+    else
+        for (int v : IntChoices(value)) ranges.push_back({v, v, 1});
+    return ranges;
 }
 
-std::vector<Rate> RateChoices(const GValue* value) {
-    std::vector<Rate> out;
+// The sizes of a structure's width and height: where either is a range, the common sizes
+// inside (camera::SizesInRange), never a cross of what a range holds; else every width with
+// every height.
+std::vector<camera::FrameSize> SizesOf(const GValue* widths, const GValue* heights) {
+    std::vector<camera::FrameSize> sizes;
+    auto add = [&](camera::FrameSize size) {
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+    };
+    const bool ranged = (widths && GST_VALUE_HOLDS_INT_RANGE(widths)) ||
+                        (heights && GST_VALUE_HOLDS_INT_RANGE(heights));
+    if (ranged) {
+        for (const camera::IntRange& w : RangesOf(widths))
+            for (const camera::IntRange& h : RangesOf(heights))
+                for (const camera::FrameSize& size : camera::SizesInRange(w, h)) add(size);
+    } else {
+        for (int w : IntChoices(widths))
+            for (int h : IntChoices(heights)) add({w, h});
+    }
+    return sizes;
+}
+
+void AddRate(std::vector<camera::FrameRate>& rates, camera::FrameRate rate) {
+    if (rate.numerator <= 0 || rate.denominator <= 0) return;
+    for (const camera::FrameRate& r : rates)
+        if (gint64(r.numerator) * rate.denominator == gint64(rate.numerator) * r.denominator)
+            return;
+    rates.push_back(rate);
+}
+
+camera::FrameRate FractionOf(const GValue* value) {
+    return {gst_value_get_fraction_numerator(value), gst_value_get_fraction_denominator(value)};
+}
+
+std::vector<camera::FrameRate> RateChoices(const GValue* value) {
+    std::vector<camera::FrameRate> out;
     if (!value) return out;
     if (GST_VALUE_HOLDS_FRACTION(value)) {
-        AddRate(out, gst_value_get_fraction_numerator(value),
-                gst_value_get_fraction_denominator(value));
+        AddRate(out, FractionOf(value));
     } else if (GST_VALUE_HOLDS_LIST(value)) {
         for (guint i = 0; i < gst_value_list_get_size(value); ++i) {
             const GValue* item = gst_value_list_get_value(value, i);
-            if (GST_VALUE_HOLDS_FRACTION(item))
-                AddRate(out, gst_value_get_fraction_numerator(item),
-                        gst_value_get_fraction_denominator(item));
+            if (GST_VALUE_HOLDS_FRACTION(item)) AddRate(out, FractionOf(item));
         }
     } else if (GST_VALUE_HOLDS_FRACTION_RANGE(value)) {
-        const GValue* low = gst_value_get_fraction_range_min(value);
-        const GValue* high = gst_value_get_fraction_range_max(value);
-        int highN = gst_value_get_fraction_numerator(high);
-        int highD = gst_value_get_fraction_denominator(high);
-        double lowRate = double(gst_value_get_fraction_numerator(low)) /
-                         std::max(1, gst_value_get_fraction_denominator(low));
-        double highRate = double(highN) / std::max(1, highD);
-        if (highRate <= kHighestRealRate) AddRate(out, highN, highD);
-        for (int rate : kCommonRates)
-            if (rate >= lowRate && rate <= highRate) AddRate(out, rate, 1);
+        out = camera::RatesInRange(FractionOf(gst_value_get_fraction_range_min(value)),
+                                   FractionOf(gst_value_get_fraction_range_max(value)));
     }
     return out;
 }
@@ -126,22 +132,16 @@ std::vector<VideoFormat> FormatsFromCaps(const GstCaps* caps) {
             encodings.emplace_back();
         else if (gst_structure_has_name(s, "video/x-raw"))
             encodings = RawFormatChoices(gst_structure_get_value(s, "format"));
-        std::vector<int> widths = IntChoices(gst_structure_get_value(s, "width"), true);
-        std::vector<int> heights = IntChoices(gst_structure_get_value(s, "height"), false);
-        std::vector<Rate> rates = RateChoices(gst_structure_get_value(s, "framerate"));
-        bool sizeRange = GST_VALUE_HOLDS_INT_RANGE(gst_structure_get_value(s, "width"));
+        const std::vector<camera::FrameSize> sizes =
+            SizesOf(gst_structure_get_value(s, "width"), gst_structure_get_value(s, "height"));
+        const std::vector<camera::FrameRate> rates =
+            RateChoices(gst_structure_get_value(s, "framerate"));
         for (const std::string& encoding : encodings)
-            for (int w : widths)
-                for (int h : heights) {
-                    // A range gives the common sizes inside it, never a cross of two lists.
-                    if (sizeRange &&
-                        std::none_of(std::begin(kCommonSizes), std::end(kCommonSizes),
-                                     [&](const Size& c) { return c.width == w && c.height == h; }))
-                        continue;
-                    for (const Rate& rate : rates) {
-                        VideoFormat f{w, h, rate.numerator, rate.denominator, encoding};
-                        if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
-                    }
+            for (const camera::FrameSize& size : sizes)
+                for (const camera::FrameRate& rate : rates) {
+                    VideoFormat f{size.width, size.height, rate.numerator, rate.denominator,
+                                  encoding};
+                    if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
                 }
     }
     return out;

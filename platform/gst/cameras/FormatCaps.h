@@ -20,10 +20,9 @@ using camera::VideoFormat;
 // Fixed caps of `format`.
 CapsPtr ToCaps(const VideoFormat& format);
 
-// The discrete formats that caps describe (as a camera reports them): lists are expanded,
-// size ranges give the common sizes inside them, frame-rate ranges their top rate (when a camera
-// can really reach it) and the common rates inside them. Caps other than raw video and JPEG are
-// skipped. No duplicates, caps order.
+// The discrete formats that caps describe (as a camera reports them): lists are expanded, and
+// ranges of sizes or frame rates give what camera::SizesInRange and camera::RatesInRange offer
+// from them. Caps other than raw video and JPEG are skipped. No duplicates, caps order.
 std::vector<VideoFormat> FormatsFromCaps(const GstCaps* caps);
 
 }  // namespace gstplatform

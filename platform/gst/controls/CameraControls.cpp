@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "camera/ControlDefaults.h"
 #include "camera/ControlOrder.h"
 #include "camera/PowerLineFrequency.h"
 #include "platform/gst/core/GstLog.h"
@@ -73,19 +74,20 @@ std::vector<int> PowerLineItems(const std::string& node) {
     return {};
 }
 
-// `remembered`, and the region's mains frequency for a V4L2 camera whose power-line frequency
-// the user never set. The device is asked only when the region is known.
+// The control values a camera starts with: `remembered`, and the region's mains frequency where
+// camera::StartingControlValues gives it (`node`: the camera's V4L2 device, empty without one).
 std::map<std::string, int> WithRegionDefaults(const std::string& node,
                                               const std::map<std::string, int>& remembered) {
-    if (node.empty() || !camera::MayAddRegionPowerLine(remembered)) return remembered;
-    const std::optional<camera::MainsFrequency> region = camera::MainsFrequencyOf(
-        camera::CountryOfZone(toolkit::LocalTimeZone(), toolkit::ZoneCountryTable()));
-    if (!region) return remembered;
-    std::map<std::string, int> values =
-        camera::WithRegionPowerLine(remembered, PowerLineItems(node), region);
+    std::map<std::string, int> values = camera::StartingControlValues(
+        remembered, !node.empty(),
+        [] {
+            return camera::MainsFrequencyOf(
+                camera::CountryOfZone(toolkit::LocalTimeZone(), toolkit::ZoneCountryTable()));
+        },
+        [&node] { return PowerLineItems(node); });
     if (values.size() > remembered.size())
-        STILLFRAME_TRACE("%s gets the region's power-line frequency, %s", node.c_str(),
-                         *region == camera::MainsFrequency::Hz60 ? "60 Hz" : "50 Hz");
+        STILLFRAME_TRACE("%s gets the region's power-line frequency (menu item %d)", node.c_str(),
+                         values.at(camera::kPowerLineFrequencyKey));
     return values;
 }
 
@@ -115,8 +117,7 @@ void CameraControls::AddColorBalance() {
         control.label = color.label;
         control.minimum = channel->min_value;
         control.maximum = channel->max_value;
-        // GstColorBalance knows no default; both videobalance and V4L2 drivers centre it.
-        control.defaultValue = channel->min_value + (channel->max_value - channel->min_value) / 2;
+        control.defaultValue = camera::CentredDefault(channel->min_value, channel->max_value);
         control.value = gst_color_balance_get_value(GST_COLOR_BALANCE(element), channel);
         controls_.push_back(std::move(control));
     }

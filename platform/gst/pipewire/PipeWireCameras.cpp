@@ -17,6 +17,7 @@
 #include <optional>
 #include <thread>
 
+#include "camera/PipeWireWaits.h"
 #include "platform/gst/core/GstInit.h"
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/core/GstPtr.h"
@@ -29,9 +30,6 @@ namespace {
 
 constexpr const char* kProviderName = "pipewiredeviceprovider";
 constexpr const char* kCameraClass = "Video/Source";
-// How long the first listing waits for PipeWire to answer: a live daemon lists its nodes in a few
-// milliseconds; one that takes connections but does not answer must not hold up the start.
-constexpr auto kFirstAnswerLimit = std::chrono::milliseconds(1000);
 
 // How long the end of a listing waits for the provider's thread to handle its connection being
 // shut down, and how often it looks; PipeWire's loop handles a hang-up at once.
@@ -254,10 +252,10 @@ std::shared_ptr<PipeWireCameras> PipeWireCameras::Start(std::function<void()> ch
                      [raw = state.get()](int connection) { raw->Connected(connection); },
                      [raw = state.get()] { raw->Lost(); },
                      [raw = state.get()](int connection) { raw->Ending(connection); }});
-    if (!state->watch->WaitForFirstTry(kFirstAnswerLimit)) {
+    if (!state->watch->WaitForFirstTry(camera::kPipeWireFirstAnswerWait)) {
         kCameraLog.Info(
             "PipeWire did not answer within %lld ms; its cameras are listed once it does",
-            static_cast<long long>(kFirstAnswerLimit.count()));
+            static_cast<long long>(camera::kPipeWireFirstAnswerWait.count()));
     } else if (PipeWireDaemonWatch::FirstTry first = state->watch->FirstTryResult();
                !first.connected) {
         kCameraLog.Info("PipeWire is not running (%s: %s); its cameras are listed once it starts",

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <thread>
 
+#include "camera/PipeWireWaits.h"
 #include "platform/gst/core/GstLog.h"
 
 namespace gstplatform {
@@ -30,15 +31,6 @@ using Clock = std::chrono::steady_clock;
 // libpipewire's own defaults.
 constexpr const char* kDefaultSocketName = "pipewire-0";
 constexpr const char* kSystemFolder = "/run/pipewire";
-
-// After a hang-up the first try comes almost at once; a daemon that keeps hanging up within
-// kSteadyConnection is tried less and less often, up to once every kLongestPause.
-constexpr auto kFirstPause = std::chrono::milliseconds(100);
-constexpr auto kLongestPause = std::chrono::seconds(60);
-constexpr auto kSteadyConnection = std::chrono::seconds(10);
-// A daemon binds its socket (which is when the socket appears) a moment before it listens on it.
-constexpr auto kRefusedPause = std::chrono::milliseconds(100);
-constexpr int kRefusedTries = 20;
 
 // Whether the inotify events waiting on `inotify` include `name` appearing.
 bool SocketAppeared(int inotify, const std::string& name) {
@@ -175,7 +167,7 @@ void PipeWireDaemonWatch::State::Run() {
 
     UniqueFd connection;
     Clock::time_point connectedAt;
-    auto pause = std::chrono::milliseconds(kFirstPause);
+    camera::Milliseconds pause = camera::kFirstReconnectPause;
     constexpr Clock::time_point kNoRetry = Clock::time_point::max();
     Clock::time_point retryAt = kNoRetry;
     int refusedTries = 0;
@@ -221,9 +213,8 @@ void PipeWireDaemonWatch::State::Run() {
             kCameraLog.Info("PipeWire hung up");
             handlers.lost();
             connection = UniqueFd();
-            pause = Clock::now() - connectedAt >= kSteadyConnection
-                        ? std::chrono::milliseconds(kFirstPause)
-                        : std::min<std::chrono::milliseconds>(pause * 2, kLongestPause);
+            pause = camera::ReconnectPause(pause, std::chrono::duration_cast<camera::Milliseconds>(
+                                                      Clock::now() - connectedAt));
             retryAt = Clock::now() + pause;
         }
         if ((watched[1].revents & POLLIN) && SocketAppeared(inotify.Get(), socket.name)) {
@@ -238,8 +229,10 @@ void PipeWireDaemonWatch::State::Run() {
         const int error = tryToConnect();
         if (error == 0)
             STILLFRAME_TRACE("connected to PipeWire");
-        else if ((error == ECONNREFUSED || error == EAGAIN) && refusedTries++ < kRefusedTries)
-            retryAt = Clock::now() + kRefusedPause;
+        else if (error == ECONNREFUSED || error == EAGAIN)
+            if (const std::optional<camera::Milliseconds> again =
+                    camera::PauseAfterRefusal(refusedTries++))
+                retryAt = Clock::now() + *again;
     }
 }
 
