@@ -85,8 +85,11 @@ std::int16_t BuildGraph(const std::shared_ptr<QuartzTypeLib::IMediaControl>& gra
     for (std::size_t i = 0; i < filterElements.size(); ++i) {
         const NamePair element = SplitPair(filterElements[i]);
         bool found = false;
-        for (const auto& registered : graph->RegFilterCollection()) {
-            if (UpperCase(registered->Name()) != element.first) continue;
+        // Only the filters of this name: a camera's is found without listing every camera.
+        const auto named = [&](const std::string& name) {
+            return UpperCase(name) == element.first;
+        };
+        for (const auto& registered : graph->RegFiltersNamed(named)) {
             auto instance = registered->Filter();
             table[i] = instance;
             if (!element.hasSecond) {
