@@ -180,12 +180,11 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe,
             GstElement* sink = AddElement(filter->bin_.get(), "appsink");
             CapsPtr accepted(gst_caps_from_string(kRendererCaps));
             // The renderer keeps its own newest frame; the sink holds none beyond the one in
-            // transit. Every source is live and paced by its camera, so a frame is taken as it
-            // comes rather than held until its time on the pipeline's clock plus the camera's
-            // latency: a frame and more sooner, for the pane's first picture and for a
-            // snapshot's wait alike.
+            // transit. It waits for each frame's time on the pipeline's clock: taking frames as
+            // they come (sync off) gave a --snap its picture a frame and more sooner, but made
+            // the window's Snap+Save, which pauses and resumes the graph, twice as slow.
             g_object_set(sink, "caps", accepted.get(), "max-buffers", 1u, "drop", TRUE, "sync",
-                         FALSE, "enable-last-sample", FALSE, nullptr);
+                         TRUE, "enable-last-sample", FALSE, nullptr);
             filter->appSink_ = sink;
             filter->AddPin("VMR Input0", GST_PAD_SINK, StaticPad(sink, "sink"));
             break;
