@@ -20,6 +20,7 @@
 #include "app/WindowBus.h"
 #include "commands/CommandLine.h"
 #include "commands/CameraCommands.h"
+#include "commands/ServeCommand.h"
 #include "commands/WindowProgram.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qtcore/QtProfileStore.h"
@@ -68,6 +69,9 @@ int RunCommand(const app::CommandLine& line) {
             return app::PrintCameraList(std::cout);
         case app::CommandLine::Action::Snap:
             return RunSnapCommand(line);
+        case app::CommandLine::Action::Serve:
+            InstallPlatform();
+            return app::ServeWithoutWindow(line, std::cout, std::cerr);
         default:
             return app::kCommandDone;
     }

@@ -17,6 +17,7 @@
 #include "platform/gst/frames/PaneRenderer.h"
 #include "platform/gst/graph/GraphMailbox.h"
 #include "platform/gst/graph/SettleMonitor.h"
+#include "platform/quartz/CameraFrames.h"
 
 namespace gstplatform {
 
@@ -34,9 +35,14 @@ public:
     // empty size renders nothing.
     void SetPaneSize(PixelSize size);
 
+    // Each sink's frames, from now on, also go to `listener` on their streaming thread.
+    void SetFrameListener(QuartzTypeLib::FrameListener listener);
+
 private:
     std::shared_ptr<GraphMailbox> mailbox_;
     std::shared_ptr<SettleMonitor> settle_;
+    std::shared_ptr<QuartzTypeLib::FrameListenerSlot> listeners_ =
+        std::make_shared<QuartzTypeLib::FrameListenerSlot>();
     std::vector<std::shared_ptr<PaneRenderer>> renderers_;
     PixelSize paneSize_;
 };
