@@ -18,9 +18,11 @@ constexpr logging::Logger kLog{logging::Area::Graph, "serve"};
 // A start's failure in plain words: the cause when the platform could tell it, else the code.
 std::string StartProblem(const std::string& name, std::int16_t code,
                          const QuartzTypeLib::GraphFailure& failure) {
-    if (code == 1) return "there is no camera named \"" + name + "\"";
     std::string line = "the camera \"" + name + "\" did not start";
-    const std::string cause = app::messages::FailureCauseInPlainWords(failure);
+    // No camera of that name: the one served was unplugged, or is not plugged in yet.
+    const std::string cause = app::messages::FailureCauseInPlainWords(
+        code == 1 ? QuartzTypeLib::GraphFailure{QuartzTypeLib::FailureCause::NotConnected, ""}
+                  : failure);
     if (!cause.empty()) line += ": " + cause;
     return line;
 }
