@@ -124,8 +124,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
 
     const QStringList positional = parser.positionalArguments();
-    const bool serveOptions = parser.isSet(servePassword) || parser.isSet(serveCertificate) ||
-                              parser.isSet(serveKey);
+    const bool serveOptions =
+        parser.isSet(servePassword) || parser.isSet(serveCertificate) || parser.isSet(serveKey);
     if (parser.isSet(serve)) {
         if (parser.isSet(snap) || parser.isSet(every) || parser.isSet(count) ||
             parser.isSet(list) || !positional.isEmpty()) {

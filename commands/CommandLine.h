@@ -5,7 +5,8 @@
 #pragma once
 // What the user asked for on the command line: the window (the default), snapshots without a
 // dialog (`--snap [FILE]`, `--every SECONDS [--count N]`, `--camera NAME`), the list of cameras
-// (`--list`), the camera served over HTTP (`--serve [ADDRESS:]PORT`), or help and version. Parsing only; nothing is started here.
+// (`--list`), the camera served over HTTP (`--serve [ADDRESS:]PORT`), or help and version. Parsing
+// only; nothing is started here.
 
 #include <QString>
 #include <QStringList>

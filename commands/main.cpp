@@ -18,8 +18,8 @@
 
 #include "app/Messages.h"
 #include "app/WindowBus.h"
-#include "commands/CommandLine.h"
 #include "commands/CameraCommands.h"
+#include "commands/CommandLine.h"
 #include "commands/ServeCommand.h"
 #include "commands/WindowProgram.h"
 #include "platform/gst/GstBackend.h"

@@ -44,8 +44,8 @@ std::optional<std::string> ReadPrivateFile(const std::string& path, std::string&
         return std::nullopt;
     }
     if (facts.st_mode & (S_IRWXG | S_IRWXO)) {
-        problem = path + " can be read or changed by other users (mode " +
-                  Octal(facts.st_mode) + "); make it private first: chmod 600 " + path;
+        problem = path + " can be read or changed by other users (mode " + Octal(facts.st_mode) +
+                  "); make it private first: chmod 600 " + path;
         return std::nullopt;
     }
     if (std::size_t(facts.st_size) > kLargestSecretFile) {

@@ -32,8 +32,10 @@ void RowsAt(void* context, std::uint32_t first, std::uint32_t count, std::uint8_
 FrameHub::FrameHub(std::string cameraName) : cameraName_(std::move(cameraName)) {}
 
 QuartzTypeLib::FrameListener FrameHub::Listener() {
-    return [hub = shared_from_this()](const std::shared_ptr<const QuartzTypeLib::ICameraFrame>&
-                                          frame) { hub->OnFrame(frame); };
+    return [hub = shared_from_this()](
+               const std::shared_ptr<const QuartzTypeLib::ICameraFrame>& frame) {
+        hub->OnFrame(frame);
+    };
 }
 
 void FrameHub::SetDemandChanged(std::function<void()> changed) {
@@ -136,8 +138,7 @@ std::vector<std::uint8_t> FrameHub::Encode(const QuartzTypeLib::ICameraFrame& fr
 
 FramePtr FrameHub::NextFrame(std::uint64_t after, std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, wait,
-                      [&] { return closed_ || (newest_ && newest_->number > after); });
+    changed_.wait_for(lock, wait, [&] { return closed_ || (newest_ && newest_->number > after); });
     if (closed_ || !newest_ || newest_->number <= after) return nullptr;
     return newest_;
 }

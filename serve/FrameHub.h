@@ -34,7 +34,7 @@ struct ServedFrame {
     std::uint64_t number = 0;  // counts the camera's frames since the hub was made, from 1
     std::int32_t width = 0, height = 0;
     std::shared_ptr<const QuartzTypeLib::ICameraFrame> passedOn;  // a JPEG frame as it came
-    std::vector<std::uint8_t> encoded;                             // a raw frame, encoded
+    std::vector<std::uint8_t> encoded;                            // a raw frame, encoded
     std::span<const std::uint8_t> Jpeg() const {
         return passedOn ? passedOn->Jpeg() : std::span<const std::uint8_t>(encoded);
     }
@@ -121,7 +121,7 @@ private:
     FramePtr newest_;
     std::deque<std::chrono::steady_clock::time_point> frameTimes_;  // the last second's frames
 
-    std::mutex encodeMutex_;             // one encoder's buffers, one streaming thread at a time
+    std::mutex encodeMutex_;            // one encoder's buffers, one streaming thread at a time
     std::vector<std::uint8_t> pixels_;  // a raw frame as B, G, R, X rows, reused
 };
 

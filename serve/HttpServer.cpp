@@ -100,8 +100,8 @@ bool Authorized(Internals& server, MHD_Connection* connection, MHD_Result& resul
         server.refusals.Note(Refusal::NoCredentials, "asked a client for the user and password");
     }
     MHD_Response* response = TextResponse("A user and password are needed.\n", "text/plain");
-    result = response ? MHD_queue_basic_auth_fail_response(connection, "Stillframe", response)
-                      : MHD_NO;
+    result =
+        response ? MHD_queue_basic_auth_fail_response(connection, "Stillframe", response) : MHD_NO;
     if (response) MHD_destroy_response(response);
     return false;
 }
@@ -140,7 +140,8 @@ MHD_Result Answer(void* context, MHD_Connection* connection, const char* url, co
     const std::string_view path(url);
     std::string_view action;
     if (path == "/") {
-        const char* value = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "action");
+        const char* value =
+            MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "action");
         action = value ? value : "page";
     } else if (path == "/snapshot" || path == "/stream" || path == "/state") {
         action = path.substr(1);
@@ -154,11 +155,11 @@ MHD_Result Answer(void* context, MHD_Connection* connection, const char* url, co
         return Queue(connection, MHD_HTTP_OK,
                      TextResponse(StateJson(server.hub->Report()), "application/json"));
     if (action == "page")
-        return Queue(connection, MHD_HTTP_OK,
-                     TextResponse(PageHtml(server.hub->Report().camera), "text/html; charset=utf-8"));
-    server.refusals.Note(Refusal::NotFound,
-                         "answered 404 to a request for something not served (" +
-                             std::string(path.substr(0, 64)) + ")");
+        return Queue(
+            connection, MHD_HTTP_OK,
+            TextResponse(PageHtml(server.hub->Report().camera), "text/html; charset=utf-8"));
+    server.refusals.Note(Refusal::NotFound, "answered 404 to a request for something not served (" +
+                                                std::string(path.substr(0, 64)) + ")");
     return QueueText(connection, MHD_HTTP_NOT_FOUND,
                      "Not found. Served here: /snapshot, /stream, /state and /.");
 }
@@ -202,10 +203,10 @@ void LibraryLog(void* context, const char* format, va_list arguments) {
     const std::string_view text(line);
     if (text.find("connection limit") != std::string_view::npos ||
         text.find("limit reached") != std::string_view::npos)
-        server.refusals.Note(Refusal::TooManyClients,
-                             "refused a connection: " + std::to_string(
-                                                            server.options.limits.maxClients) +
-                                 " clients are connected already");
+        server.refusals.Note(
+            Refusal::TooManyClients,
+            "refused a connection: " + std::to_string(server.options.limits.maxClients) +
+                " clients are connected already");
     else if (text.find("too large") != std::string_view::npos ||
              text.find("too long") != std::string_view::npos)
         server.refusals.Note(Refusal::RequestTooLarge,
@@ -262,8 +263,8 @@ HttpServer::StartResult HttpServer::Start(std::string& problem) {
     server.url = std::string(tls ? "https://" : "http://") +
                  AddressForUrl(reinterpret_cast<const sockaddr*>(&bound)) + "/";
 
-    server.deadlines = std::make_unique<HeaderDeadlines>(
-        server.options.limits.headerTime, [&server] {
+    server.deadlines =
+        std::make_unique<HeaderDeadlines>(server.options.limits.headerTime, [&server] {
             server.refusals.Note(Refusal::SlowHeaders,
                                  "dropped a connection whose request took longer than " +
                                      std::to_string(server.options.limits.headerTime.count()) +

@@ -46,7 +46,8 @@ struct Stream {
 
     void Begin(FramePtr next) {
         frame = std::move(next);
-        header = std::string("--") + kBoundary + "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+        header = std::string("--") + kBoundary +
+                 "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
                  std::to_string(frame->Jpeg().size()) + "\r\n\r\n";
         sent = 0;
         lastPart = Clock::now();
@@ -59,9 +60,9 @@ struct Stream {
         for (;;) {
             const auto now = Clock::now();
             const auto untilKeepAlive = frame ? lastPart + keepAlive - now : keepAlive;
-            const auto slice = std::clamp(
-                std::chrono::duration_cast<std::chrono::milliseconds>(untilKeepAlive),
-                std::chrono::milliseconds(1), std::chrono::milliseconds(1000));
+            const auto slice =
+                std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(untilKeepAlive),
+                           std::chrono::milliseconds(1), std::chrono::milliseconds(1000));
             if (FramePtr next = hub->NextFrame(lastNumber, slice)) {
                 lastNumber = next->number;
                 lastNewFrame = Clock::now();
@@ -128,9 +129,9 @@ std::string StateJson(const CameraReport& report) {
     state.insert(QStringLiteral("framesPerSecond"),
                  std::round(report.framesPerSecond * 10.0) / 10.0);
     state.insert(QStringLiteral("clients"), report.watchers);
-    state.insert(QStringLiteral("problem"), report.problem.empty()
-                                                ? QJsonValue(QJsonValue::Null)
-                                                : QJsonValue(QString::fromStdString(report.problem)));
+    state.insert(QStringLiteral("problem"),
+                 report.problem.empty() ? QJsonValue(QJsonValue::Null)
+                                        : QJsonValue(QString::fromStdString(report.problem)));
     return QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 
@@ -145,9 +146,8 @@ MHD_Response* JpegResponse(FramePtr frame) {
 MHD_Response* StreamResponse(std::shared_ptr<FrameHub> hub, std::chrono::milliseconds keepAlive,
                              std::chrono::milliseconds patience) {
     auto* stream = new Stream{std::move(hub), keepAlive, patience};
-    MHD_Response* response =
-        MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 64 * 1024, &ReadStream, stream,
-                                          &FreeStream);
+    MHD_Response* response = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 64 * 1024,
+                                                               &ReadStream, stream, &FreeStream);
     if (!response) return nullptr;
     // As camera servers send it: no chunked encoding, the connection ends with the stream.
     MHD_set_response_options(response, MHD_RF_HTTP_1_0_COMPATIBLE_STRICT, MHD_RO_END);

@@ -93,8 +93,8 @@ TEST(CommandLine, WhatDoesNotFitIsRefusedWithAReason) {
 // The server's options: where, which camera, the secrets' files; and what does not fit with them.
 TEST(CommandLine, ServeTakesAnAddressACameraAndTheSecretsFiles) {
     const CommandLine line =
-        Parse({"--serve", "0.0.0.0:8080", "--camera", "USB Camera", "--serve-password-file",
-               "pw", "--serve-cert", "c.pem", "--serve-key", "k.pem"});
+        Parse({"--serve", "0.0.0.0:8080", "--camera", "USB Camera", "--serve-password-file", "pw",
+               "--serve-cert", "c.pem", "--serve-key", "k.pem"});
     ASSERT_EQ(line.action, Action::Serve) << line.text.toStdString();
     EXPECT_EQ(line.serveAddress, "0.0.0.0:8080");
     EXPECT_EQ(line.camera, "USB Camera");

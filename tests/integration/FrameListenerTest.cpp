@@ -43,8 +43,8 @@ bool Listed(const std::string& name) {
         if (!fakecam_close(expected, pixel[2], pixel[1], pixel[0]))
             return ::testing::AssertionFailure()
                    << "(" << x << ", " << y << ") is " << int(pixel[2]) << " " << int(pixel[1])
-                   << " " << int(pixel[0]) << ", not " << int(expected.r) << " "
-                   << int(expected.g) << " " << int(expected.b);
+                   << " " << int(pixel[0]) << ", not " << int(expected.r) << " " << int(expected.g)
+                   << " " << int(expected.b);
     }
     return ::testing::AssertionSuccess();
 }
@@ -128,7 +128,8 @@ TEST_F(FrameListenerTest, AnMjpegCamerasFramesAreItsOwnJpegWithTheStandardTables
         QImage::fromData(reinterpret_cast<const uchar*>(jpeg.data()), int(jpeg.size()), "JPEG")
             .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(picture.size(), QSize(1280, 720));
-    EXPECT_TRUE(ShowsQuadrants(picture.constBits(), std::size_t(picture.bytesPerLine()), 1280, 720));
+    EXPECT_TRUE(
+        ShowsQuadrants(picture.constBits(), std::size_t(picture.bytesPerLine()), 1280, 720));
 }
 
 // A JPEG as libjpeg writes it with its standard tables (each in a DHT segment of its own).

@@ -55,8 +55,7 @@ TEST(ServeAddress, PortsAndAddressesAsUsersWriteThem) {
             continue;
         }
         ASSERT_TRUE(address) << c.text << ": " << problem;
-        EXPECT_EQ(serve::AddressForUrl(reinterpret_cast<const sockaddr*>(&address->socket)),
-                  c.url);
+        EXPECT_EQ(serve::AddressForUrl(reinterpret_cast<const sockaddr*>(&address->socket)), c.url);
         EXPECT_EQ(address->loopback, c.loopback) << c.text;
     }
 }
@@ -120,9 +119,14 @@ TEST(ConstantTimeEquals, EqualOnlyWhenEveryByteAndTheLengthAgree) {
         bool equal;
     };
     const Case cases[] = {
-        {"secret", "secret", true},    {"", "", true},           {"secreT", "secret", false},
-        {"secret", "secret2", false},  {"secretsecret", "secret", false},
-        {"", "secret", false},         {"s", "", false},         {"Secret", "secret", false},
+        {"secret", "secret", true},
+        {"", "", true},
+        {"secreT", "secret", false},
+        {"secret", "secret2", false},
+        {"secretsecret", "secret", false},
+        {"", "secret", false},
+        {"s", "", false},
+        {"Secret", "secret", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(serve::ConstantTimeEquals(c.given, c.expected), c.equal)

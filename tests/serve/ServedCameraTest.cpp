@@ -98,8 +98,8 @@ TEST_F(ServedCameraTest, ASnapshotGetsAFrameOfTheSettledPicture) {
         FrameHub::Watch watch(hub);
         return hub->SettledFrame(5000ms, problem);
     });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return snapshot.wait_for(0ms) == std::future_status::ready; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return snapshot.wait_for(0ms) == std::future_status::ready; }, 5000));
     const serve::FramePtr frame = snapshot.get();
     ASSERT_TRUE(frame);
     EXPECT_FALSE(frame->Jpeg().empty());
@@ -109,16 +109,16 @@ TEST_F(ServedCameraTest, ASnapshotGetsAFrameOfTheSettledPicture) {
 }
 
 TEST_F(ServedCameraTest, AFailedStartIsAnsweredWithItsCauseAndTheProgramThatHoldsTheCamera) {
-    script->startFailures["USB Camera"] = {QuartzTypeLib::FailureCause::Busy, "busy",
-                                           {{4242, "ustreamer"}}};
+    script->startFailures["USB Camera"] = {
+        QuartzTypeLib::FailureCause::Busy, "busy", {{4242, "ustreamer"}}};
     auto snapshot = std::async(std::launch::async, [this] {
         std::string problem;
         FrameHub::Watch watch(hub);
         const serve::FramePtr frame = hub->SettledFrame(5000ms, problem);
         return frame ? std::string("a frame") : problem;
     });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return snapshot.wait_for(0ms) == std::future_status::ready; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return snapshot.wait_for(0ms) == std::future_status::ready; }, 5000));
     const std::string problem = snapshot.get();
     EXPECT_NE(problem.find("USB Camera"), std::string::npos) << problem;
     EXPECT_NE(problem.find("ustreamer"), std::string::npos) << problem;

@@ -11,8 +11,10 @@
 namespace gstplatform {
 namespace {
 
-// The tables of annex K.3 (K.3.3.1 and K.3.3.2): for each table its class and number, the count
-// of codes of each length 1..16, then the values in code order; 4 + 16 + 12 + 16 + 162 + ...
+// The typical Huffman tables that libjpeg also writes by default (its std_huff_tables): for each
+// table its class and number, the count of codes of each length 1..16, then the values in code
+// order. Laid out by hand, as they are usually printed.
+// clang-format off
 constexpr std::uint8_t kSegment[] = {
     0xFF, 0xC4, 0x01, 0xA2,
     // Luminance DC (class 0, table 0).
@@ -48,6 +50,7 @@ constexpr std::uint8_t kSegment[] = {
     0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7,
     0xE8, 0xE9, 0xEA, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA,
 };
+// clang-format on
 // The segment's length field counts itself and the tables, not the marker.
 static_assert(sizeof(kSegment) == 2 + 0x01A2);
 

@@ -4,7 +4,7 @@
 
 #pragma once
 // Motion-JPEG cameras often send frames without Huffman tables (no DHT segment): the USB video
-// class leaves them to the standard ones of the JPEG standard's annex K, which libjpeg and FFmpeg
+// class leaves them to the typical tables every baseline encoder knows, which libjpeg and FFmpeg
 // assume, while browsers and some other decoders then refuse the frame. A frame passed on to
 // such programs gets the standard tables inserted before its scan; the coded data is untouched.
 // Plain functions, any thread.

@@ -4,9 +4,9 @@
 
 #pragma once
 // The filter-graph manager on GStreamer: one object that offers IMediaControl, IBasicVideo2,
-// IVideoWindow, IGraphEvents and IFrameSource, each done by a part of its own: the graph core (pipeline,
-// filters, states, bus, mailbox), the renderer's sinks, the snapshot source and the video
-// window's host. GUI thread only; releasing the last reference sets the pipeline to NULL
+// IVideoWindow, IGraphEvents and IFrameSource, each done by a part of its own: the graph core
+// (pipeline, filters, states, bus, mailbox), the renderer's sinks, the snapshot source and the
+// video window's host. GUI thread only; releasing the last reference sets the pipeline to NULL
 // (joining its streaming threads), then destroys the video window and frees the rest.
 
 #include <gst/gst.h>
