@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/gdiplus/JpegEncode.h"
 #include "platform/toolkit/Logging.h"
@@ -71,6 +72,7 @@ void FrameHub::OnFrame(const std::shared_ptr<const QuartzTypeLib::ICameraFrame>&
     const auto now = Clock::now();
     bool wanted = false;
     std::uint64_t number = 0;
+    FramePtr stale;
     {
         std::lock_guard lock(mutex_);
         number = ++frameCount_;
@@ -80,6 +82,9 @@ void FrameHub::OnFrame(const std::shared_ptr<const QuartzTypeLib::ICameraFrame>&
         while (!frameTimes_.empty() && now - frameTimes_.front() > std::chrono::seconds(1))
             frameTimes_.pop_front();
         wanted = watchers_ > 0 && !closed_;
+        // The newest frame is no longer the camera's newest: a client that comes later must
+        // not get it.
+        if (!wanted) stale = std::exchange(newest_, nullptr);
     }
     // Nobody watches: the frame is counted and let go, with no copy and no encoding.
     if (!wanted) return;

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "platform/gdiplus/JpegEncode.h"
+#include "platform/gst/cameras/CameraDiscovery.h"
 #include "platform/gst/frames/JpegFrame.h"
 #include "platform/gst/frames/JpegHuffmanTables.h"
 #include "session/CameraSession.h"

@@ -85,10 +85,15 @@ TEST_F(ServedCameraTest, ARawFrameIsEncodedOnceForAllClientsAndOnlyWhileWatched)
     // The in-memory graph's frames are one grey level, their number.
     EXPECT_NEAR(qGray(picture.pixel(10, 10)), int(one->number % 256), 3);
 
-    // Nobody watches any more: the camera's frames are counted, not encoded.
+    // Nobody watches any more: the camera's frames are counted, not encoded, and the last
+    // encoded one is dropped, so a client that comes later never gets an old picture.
     watch.reset();
     ASSERT_TRUE(fakes::DeliverFrame());
-    EXPECT_EQ(hub->Newest(), one);
+    EXPECT_FALSE(hub->Newest());
+    FrameHub::Watch later(hub);
+    ASSERT_TRUE(fakes::DeliverFrame());
+    ASSERT_TRUE(hub->Newest());
+    EXPECT_EQ(hub->Newest()->number, one->number + 2);
 }
 
 TEST_F(ServedCameraTest, ASnapshotGetsAFrameOfTheSettledPicture) {
