@@ -26,7 +26,9 @@
 namespace serve {
 
 struct ServerLimits {
-    int maxClients = 48;
+    // Enough for a house full of consumers (a printer server, a home automation, browsers);
+    // each connection has a thread of its own.
+    int maxClients = 64;
     // From a connection's start (or its previous response) to the end of its request's headers.
     std::chrono::seconds headerTime{5};
     // A connection that sends or takes nothing this long is closed.

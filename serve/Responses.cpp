@@ -137,8 +137,10 @@ std::string StateJson(const CameraReport& report) {
 
 MHD_Response* JpegResponse(FramePtr frame) {
     const std::size_t size = frame->Jpeg().size();
+    // The whole picture in one block, so it goes out in one write where the socket takes it.
+    const std::size_t block = std::clamp<std::size_t>(size, 4096, 1024 * 1024);
     MHD_Response* response = MHD_create_response_from_callback(
-        size, 64 * 1024, &ReadFrame, new FramePtr(std::move(frame)), &FreeFrame);
+        size, block, &ReadFrame, new FramePtr(std::move(frame)), &FreeFrame);
     if (response) MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "image/jpeg");
     return response;
 }

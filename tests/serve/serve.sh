@@ -217,11 +217,11 @@ client curl -s -f -o /dev/null "${url}state" || fail "the server stopped answeri
 fds_back() { [ "$(open_fds "$mjpeg_pid")" -le "$baseline" ]; }
 wait_until 20 "the server's descriptors to come back to $baseline" fds_back
 pass "1000 connections dropped mid-request: the server answers, descriptors back to $baseline"
-# Beyond the limit, a client waits (in the system's queue) until one of the 48 goes.
-[ "$(client python3 "$here/clients.py" hold "$host" "$port" 60)" = waited ] ||
-    fail "a request was answered while 60 connections were open (limit 48)"
+# Beyond the limit, a client waits (in the system's queue) until one of the 64 goes.
+[ "$(client python3 "$here/clients.py" hold "$host" "$port" 70)" = waited ] ||
+    fail "a request was answered while 70 connections were open (limit 64)"
 client curl -s -f -m 10 -o /dev/null "${url}state" || fail "no answer once the idle connections went"
-pass "48 connections at most; a client beyond them is answered once they go"
+pass "64 connections at most; a client beyond them is answered once they go"
 for cause in "not served" "method" "longer than 5 s" "clients are connected already"; do
     [ "$(grep -c "$cause" "$work/mjpeg.err")" = 1 ] ||
         fail "\"$cause\" logged $(grep -c "$cause" "$work/mjpeg.err") times, not once"
