@@ -48,7 +48,7 @@ done
 sleep 10
 early="$(rss)"
 sleep $((seconds - 10))
-wait "${pids[@]:2}" 2>/dev/null || true
+wait "${pids[@]:1}" 2>/dev/null || true
 late="$(rss)"
 sort -n "$work"/client* | awk -v s="$seconds" 'NR == 1 { min = $1 } { max = $1 }
     END { printf "50 clients for %d s: %.1f to %.1f frames per second each\n", s, min / s, max / s }'
