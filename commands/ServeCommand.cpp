@@ -5,7 +5,6 @@
 #include "commands/ServeCommand.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <csignal>
 #include <memory>
 #include <mutex>
@@ -13,10 +12,9 @@
 
 #include "commands/CameraCommands.h"
 #include "commands/StopSignals.h"
-#include "serve/Credentials.h"
 #include "serve/FrameHub.h"
 #include "serve/HttpServer.h"
-#include "serve/ServeAddress.h"
+#include "serve/ServeOptions.h"
 #include "serve/ServedCamera.h"
 
 namespace app {
@@ -37,38 +35,15 @@ bool PrepareOptions(const CommandLine& line, std::string& camera, serve::ServerO
         camera = *remembered;
     }
     std::string problem;
-    const std::optional<serve::ServeAddress> address =
-        serve::ParseServeAddress(line.serveAddress.toStdString(), problem);
-    if (!address) {
-        err << "stillframe: --serve: " << problem << '\n';
+    std::optional<serve::ServerOptions> prepared = serve::PrepareServerOptions(
+        {line.serveAddress.toStdString(), line.servePasswordFile.toStdString(),
+         line.serveCertificateFile.toStdString(), line.serveKeyFile.toStdString()},
+        problem);
+    if (!prepared) {
+        err << "stillframe: " << problem << '\n';
         return false;
     }
-    options.address = *address;
-    if (!line.servePasswordFile.isEmpty()) {
-        options.credentials =
-            serve::ReadPasswordFile(line.servePasswordFile.toStdString(), problem);
-        if (!options.credentials) {
-            err << "stillframe: " << problem << '\n';
-            return false;
-        }
-    }
-    if (!line.serveCertificateFile.isEmpty()) {
-        // The certificate is public; the key is a secret like the password.
-        std::optional<std::string> key =
-            serve::ReadPrivateFile(line.serveKeyFile.toStdString(), problem);
-        if (!key) {
-            err << "stillframe: " << problem << '\n';
-            return false;
-        }
-        QFile certificate(line.serveCertificateFile);
-        if (!certificate.open(QIODevice::ReadOnly)) {
-            err << "stillframe: " << line.serveCertificateFile.toStdString()
-                << " cannot be read: " << certificate.errorString().toStdString() << '\n';
-            return false;
-        }
-        options.certificatePem = certificate.readAll().toStdString();
-        options.keyPem = std::move(*key);
-    }
+    options = std::move(*prepared);
     return true;
 }
 

@@ -171,6 +171,11 @@ FramePtr FrameHub::SettledFrame(std::chrono::milliseconds wait, std::string& pro
     return newest_;
 }
 
+void FrameHub::SetCameraName(std::string name) {
+    std::lock_guard lock(mutex_);
+    cameraName_ = std::move(name);
+}
+
 void FrameHub::CameraStarted() {
     {
         std::lock_guard lock(mutex_);

@@ -87,6 +87,7 @@ public:
     FramePtr SettledFrame(std::chrono::milliseconds wait, std::string& problem);
 
     // The front end's thread: what became of the camera.
+    void SetCameraName(std::string name);
     void CameraStarted();
     void PictureSettled();
     void CameraFailed(const std::string& inPlainWords);
@@ -104,10 +105,10 @@ private:
     std::vector<std::uint8_t> Encode(const QuartzTypeLib::ICameraFrame& frame);
     void AddWatcher(int change);
 
-    const std::string cameraName_;
     std::function<void()> demandChanged_;
 
     mutable std::mutex mutex_;
+    std::string cameraName_;
     std::condition_variable changed_;
     int watchers_ = 0;
     bool closed_ = false;

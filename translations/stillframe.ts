@@ -178,6 +178,26 @@
         <source>No camera is running in the Stillframe window.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The window does not share its camera.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The window shares its camera already, at %1; stop that first with --serve off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 - camera shared at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview (shared)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera&apos;s picture is shared at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Form2</name>
