@@ -256,8 +256,11 @@ wait_until 20 "the raw camera to stop" running false
 gst-launch-1.0 -q v4l2src "device=$FAKECAM_DIR/yuyv" ! fakesink >/dev/null 2>&1 &
 holder=$!
 pids+=("$holder")
-holder_has_it() { [ "$(client curl -s -o "$work/busy" -w '%{http_code}' "${url}snapshot")" = 503 ]; }
-wait_until 20 "a snapshot of the camera in use to be refused" holder_has_it
+# The fake camera's right to stream is an flock on its lock file, as uvcvideo's is the driver's.
+holder_has_it() { ! flock -n "$FAKECAM_DIR/yuyv.lock" true; }
+wait_until 20 "gst-launch-1.0 to hold the camera" holder_has_it
+[ "$(client curl -s -o "$work/busy" -w '%{http_code}' "${url}snapshot")" = 503 ] ||
+    fail "a snapshot of the camera in use was not refused"
 grep -q "in use by another program" "$work/busy" && grep -q "gst-launch" "$work/busy" ||
     fail "503 without the holder: $(cat "$work/busy")"
 kill "$holder"
