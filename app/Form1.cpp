@@ -26,6 +26,7 @@
 #include "platform/toolkit/PropertyBag.h"
 #include "platform/toolkit/Toolkit.h"
 #include "preview/DSPreview.h"
+#include "serve/SharedSession.h"
 
 namespace {
 
@@ -169,6 +170,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::Form_Unload() {
+    // The clients go before the camera they watch.
+    sharing_.reset();
     dspPreview->StopCamera();
     delete form2_;
     form2_ = nullptr;

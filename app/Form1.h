@@ -31,6 +31,9 @@
 
 class DSPreview;
 class Form2;
+namespace serve {
+class SharedSession;
+}
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -60,6 +63,11 @@ public:
     app::BusSnapshot SnapForCommand(const QString& file);
     // A second start of the program asked for this window: shown, raised and given the focus.
     void BringToFront();
+    // `stillframe --serve` asked the running window: share the running camera over HTTP as
+    // `request` says (the address, then the password, certificate and key files), or stop
+    // sharing (the address "off"). The window's title and its preview's label say that the
+    // camera is shared, and where, for as long as it is. Returns the address or why not.
+    app::BusServing ServeForCommand(const QStringList& request);
     // The add dialog once it has been shown; nullptr before.
     Form2* AddDialog() const { return form2_; }
 
@@ -139,4 +147,7 @@ private:
     QTimer* replugRetry_ = nullptr;
     // "No camera is running. ..." over the preview pane while no camera runs.
     QLabel* previewNote_ = nullptr;
+    // The running camera shared over HTTP (`stillframe --serve`), while it is.
+    std::unique_ptr<serve::SharedSession> sharing_;
+    void ShowSharing();
 };

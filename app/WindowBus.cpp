@@ -18,6 +18,8 @@ namespace {
 constexpr int kSnapReplyLimitMs = 20000;
 constexpr int kActivateReplyLimitMs = 5000;
 constexpr char kSnapFailedError[] = "io.github.stillframe.Stillframe.Error.SnapFailed";
+constexpr int kServeReplyLimitMs = 10000;
+constexpr char kServeFailedError[] = "io.github.stillframe.Stillframe.Error.ServeFailed";
 
 }  // namespace
 
@@ -74,6 +76,14 @@ QString WindowBusService::Snap(const QString& file) {
     return {};
 }
 
+QString WindowBusService::Serve(const QStringList& request) {
+    const BusServing answer = handlers_.serve ? handlers_.serve(request)
+                                              : BusServing{false, QStringLiteral("No window.")};
+    if (!answer.done && calledFromDBus())
+        sendErrorReply(QLatin1String(kServeFailedError), answer.urlOrReason);
+    return answer.urlOrReason;
+}
+
 WindowBusClient::WindowBusClient(QDBusConnection bus) : bus_(std::move(bus)) {}
 
 bool WindowBusClient::WindowRuns() const {
@@ -110,6 +120,20 @@ std::optional<BusSnapshot> WindowBusClient::Snap(const QString& absoluteFile) co
     return BusSnapshot{false, reply.errorMessage().isEmpty()
                                   ? QStringLiteral("The Stillframe window did not answer.")
                                   : reply.errorMessage()};
+}
+
+std::optional<BusServing> WindowBusClient::Serve(const QStringList& request) const {
+    if (!WindowRuns()) return std::nullopt;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QLatin1String(kWindowBusName), QLatin1String(kWindowBusPath),
+                                       QLatin1String(kWindowBusInterface), QStringLiteral("Serve"));
+    call << request;
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, kServeReplyLimitMs);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+        return BusServing{true, reply.arguments().front().toString()};
+    return BusServing{false, reply.errorMessage().isEmpty()
+                                 ? QStringLiteral("The Stillframe window did not answer.")
+                                 : reply.errorMessage()};
 }
 
 }  // namespace app

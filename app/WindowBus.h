@@ -5,7 +5,8 @@
 #pragma once
 // The running window's commands on the session bus: a second start of the program brings the
 // window to the front instead of opening another one that fights for the camera, and
-// `stillframe --snap` asks the window for a snapshot of its running camera. The bus name is the
+// `stillframe --snap` asks the window for a snapshot of its running camera, and
+// `stillframe --serve` asks it to share its running camera over HTTP. The bus name is the
 // application's ID, so one window per user session answers. Only the user's own processes can
 // reach the session bus. GUI thread only.
 
@@ -13,6 +14,7 @@
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +31,13 @@ struct BusSnapshot {
     QString pathOrReason;
 };
 
+// What a serving request over the bus came to: the window serves (its address) or stopped
+// serving, or why not.
+struct BusServing {
+    bool done = false;
+    QString urlOrReason;
+};
+
 // The window's side: holds the bus name while the window lives.
 class WindowBusService : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -39,6 +48,9 @@ public:
         std::function<void()> activate;
         // `file`: an absolute path, or empty for the next free name in the save folder.
         std::function<BusSnapshot(const QString& file)> snap;
+        // `request`: the address (or "off"), then the password, certificate and key files
+        // (absolute paths, or empty).
+        std::function<BusServing(const QStringList& request)> serve;
     };
     enum class Claim {
         Claimed,  // this process answers from now on
@@ -57,6 +69,8 @@ public Q_SLOTS:
     void Activate();
     // Replies with the path written, or with an error whose message says why not.
     QString Snap(const QString& file);
+    // Replies with the address served (or "stopped"), or with an error saying why not.
+    QString Serve(const QStringList& request);
 
 private:
     Handlers handlers_;
@@ -74,6 +88,8 @@ public:
     bool Activate() const;
     // Nullopt when no window could be asked; else what it answered.
     std::optional<BusSnapshot> Snap(const QString& absoluteFile) const;
+    // Nullopt when no window could be asked; else what it answered.
+    std::optional<BusServing> Serve(const QStringList& request) const;
 
 private:
     QDBusConnection bus_;

@@ -56,6 +56,11 @@ int main(int argc, char** argv) {
              [&](const QString& file) {
                  if (!window) return app::BusSnapshot{false, QStringLiteral("No window.")};
                  return window->SnapForCommand(file);
+             },
+         .serve =
+             [&](const QStringList& request) {
+                 if (!window) return app::BusServing{false, QStringLiteral("No window.")};
+                 return window->ServeForCommand(request);
              }});
     if (bus.ClaimName() == app::WindowBusService::Claim::Taken) {
         if (app::WindowBusClient().Activate()) return EXIT_SUCCESS;

@@ -4,15 +4,10 @@
 
 #include "commands/CameraCommands.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -23,6 +18,7 @@
 #include "app/Messages.h"
 #include "app/SettingsFile.h"
 #include "app/SnapshotQuality.h"
+#include "commands/StopSignals.h"
 #include "export/GPP2J.h"
 #include "platform/helper/Helper.h"
 #include "platform/qtcore/ConfigurationFolder.h"
@@ -39,44 +35,6 @@ std::filesystem::path NextFreeTarget() {
     const std::filesystem::path folder = toolkit::CurrentToolkit().PicturesFolder();
     return folder / OfferedFileTitle(folder.string(), kOfferedTitle, ".jpg");
 }
-
-// SIGINT and SIGTERM end a series between two snapshots: the handler only writes a byte, which
-// the event loop reads once the snapshot in hand is written.
-int stopSignalFds[2] = {-1, -1};
-
-void OnStopSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(stopSignalFds[1], &byte, 1);
-}
-
-class StopSignals {
-public:
-    StopSignals() {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, stopSignalFds) != 0) return;
-        struct sigaction action = {};
-        action.sa_handler = OnStopSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGINT, &action, &previousInt_);
-        ::sigaction(SIGTERM, &action, &previousTerm_);
-        notifier_ = std::make_unique<QSocketNotifier>(stopSignalFds[0], QSocketNotifier::Read);
-    }
-    ~StopSignals() {
-        if (!notifier_) return;
-        ::sigaction(SIGINT, &previousInt_, nullptr);
-        ::sigaction(SIGTERM, &previousTerm_, nullptr);
-        notifier_.reset();
-        ::close(stopSignalFds[0]);
-        ::close(stopSignalFds[1]);
-        stopSignalFds[0] = stopSignalFds[1] = -1;
-    }
-    QSocketNotifier* Notifier() const { return notifier_.get(); }
-
-private:
-    struct sigaction previousInt_ = {};
-    struct sigaction previousTerm_ = {};
-    std::unique_ptr<QSocketNotifier> notifier_;
-};
 
 // A camera session of the chosen camera, and the snapshots written from it.
 class UnseenCamera {

@@ -58,6 +58,33 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                     "Print the cameras, one per line, as the add dialog lists "
                                     "them."));
     parser.addOptions({snap, every, count, camera, list});
+    const QCommandLineOption serve(
+        QStringLiteral("serve"),
+        QCoreApplication::translate("CommandLine",
+                                    "Serve the camera's pictures over HTTP on [ADDRESS:]PORT "
+                                    "(ADDRESS: 127.0.0.1 unless given): /snapshot, /stream, "
+                                    "/state and a page at /, until Ctrl+C. Other addresses than "
+                                    "this computer's own need --serve-password-file."),
+        QStringLiteral("[ADDRESS:]PORT"));
+    const QCommandLineOption servePassword(
+        QStringLiteral("serve-password-file"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --serve: ask clients for the user and password in "
+                                    "FILE (one line USER:PASSWORD, readable by you only)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption serveCertificate(
+        QStringLiteral("serve-cert"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --serve and --serve-key: serve HTTPS with the PEM "
+                                    "certificate in FILE."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption serveKey(
+        QStringLiteral("serve-key"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --serve and --serve-cert: the certificate's PEM "
+                                    "private key in FILE (readable by you only)."),
+        QStringLiteral("FILE"));
+    parser.addOptions({serve, servePassword, serveCertificate, serveKey});
     // Qt's own options for the window (-platform xcb, -style Fusion, -reverse, ...): parsed here,
     // since the line is parsed once, before any application object exists, and left in the
     // arguments for the window's QApplication. Single-dash words are options of their own.
@@ -97,6 +124,33 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
 
     const QStringList positional = parser.positionalArguments();
+    const bool serveOptions =
+        parser.isSet(servePassword) || parser.isSet(serveCertificate) || parser.isSet(serveKey);
+    if (parser.isSet(serve)) {
+        if (parser.isSet(snap) || parser.isSet(every) || parser.isSet(count) ||
+            parser.isSet(list) || !positional.isEmpty()) {
+            return Invalid(QCoreApplication::translate(
+                "CommandLine", "--serve goes with --camera and the --serve- options only."));
+        }
+        if (parser.isSet(serveCertificate) != parser.isSet(serveKey)) {
+            return Invalid(QCoreApplication::translate(
+                "CommandLine", "--serve-cert and --serve-key go together."));
+        }
+        line.action = CommandLine::Action::Serve;
+        line.serveAddress = parser.value(serve);
+        line.camera = parser.value(camera);
+        if (parser.isSet(camera) && line.camera.trimmed().isEmpty()) {
+            return Invalid(QCoreApplication::translate("CommandLine", "--camera needs a name."));
+        }
+        line.servePasswordFile = parser.value(servePassword);
+        line.serveCertificateFile = parser.value(serveCertificate);
+        line.serveKeyFile = parser.value(serveKey);
+        return line;
+    }
+    if (serveOptions) {
+        return Invalid(QCoreApplication::translate(
+            "CommandLine", "--serve-password-file, --serve-cert and --serve-key go with --serve."));
+    }
     const bool snapping = parser.isSet(snap) || parser.isSet(every);
     if (parser.isSet(list)) {
         if (snapping || parser.isSet(camera) || parser.isSet(count) || !positional.isEmpty()) {

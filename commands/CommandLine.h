@@ -5,7 +5,8 @@
 #pragma once
 // What the user asked for on the command line: the window (the default), snapshots without a
 // dialog (`--snap [FILE]`, `--every SECONDS [--count N]`, `--camera NAME`), the list of cameras
-// (`--list`), or help and version. Parsing only; nothing is started here.
+// (`--list`), the camera served over HTTP (`--serve [ADDRESS:]PORT`), or help and version. Parsing
+// only; nothing is started here.
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ struct CommandLine {
         Window,   // show the window (or bring the running one to the front)
         Snap,     // save one snapshot, or a series with `every`
         List,     // print the cameras, one per line
+        Serve,    // serve the camera's pictures over HTTP until stopped
         Help,     // print `text`
         Version,  // print `text`
         Invalid,  // print `text` on stderr and exit with an error
@@ -28,6 +30,11 @@ struct CommandLine {
     std::optional<double> everySeconds;  // Snap: a series, one snapshot this often
     std::optional<long> count;           // Snap with `everySeconds`: how many; none: until stopped
     QString text;                        // Help, Version, Invalid: what to print
+    // Serve: where (`[ADDRESS:]PORT`), and the files of the password, TLS certificate and key.
+    QString serveAddress;
+    QString servePasswordFile;
+    QString serveCertificateFile;
+    QString serveKeyFile;
 };
 
 // The program's arguments, its name first; needs no application object, so the line is parsed

@@ -18,8 +18,9 @@
 
 #include "app/Messages.h"
 #include "app/WindowBus.h"
-#include "commands/CommandLine.h"
 #include "commands/CameraCommands.h"
+#include "commands/CommandLine.h"
+#include "commands/ServeCommand.h"
 #include "commands/WindowProgram.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qtcore/QtProfileStore.h"
@@ -61,6 +62,38 @@ int RunSnapCommand(const app::CommandLine& line) {
     return app::SnapWithoutWindow(line, std::cout, std::cerr, app::AfterSnap::ProcessEnds);
 }
 
+// Serving: the running window shares its camera when there is one (so window and clients use
+// one capture, and the window shows it is shared); else the camera is served with no window.
+int RunServeCommand(const app::CommandLine& line) {
+    const bool off = line.serveAddress == QLatin1String("off");
+    if (line.camera.isEmpty() && SessionBusMayRun()) {
+        const auto absolute = [](const QString& file) {
+            return file.isEmpty() ? file : QDir::current().absoluteFilePath(file);
+        };
+        if (const std::optional<app::BusServing> answer = app::WindowBusClient().Serve(
+                {line.serveAddress, absolute(line.servePasswordFile),
+                 absolute(line.serveCertificateFile), absolute(line.serveKeyFile)})) {
+            if (!answer->done) {
+                std::cerr << "stillframe: " << answer->urlOrReason.toStdString() << '\n';
+                return app::kCommandFailed;
+            }
+            std::cout << (off ? std::string("The window no longer shares its camera.")
+                              : "The window shares its camera at " +
+                                    answer->urlOrReason.toStdString() +
+                                    " until stillframe --serve off or the window closes.")
+                      << std::endl;
+            return app::kCommandDone;
+        }
+    }
+    if (off) {
+        std::cerr << "stillframe: no Stillframe window is running; a server without one stops "
+                     "with Ctrl+C\n";
+        return app::kCommandFailed;
+    }
+    InstallPlatform();
+    return app::ServeWithoutWindow(line, std::cout, std::cerr);
+}
+
 int RunCommand(const app::CommandLine& line) {
     switch (line.action) {
         case app::CommandLine::Action::List:
@@ -68,6 +101,8 @@ int RunCommand(const app::CommandLine& line) {
             return app::PrintCameraList(std::cout);
         case app::CommandLine::Action::Snap:
             return RunSnapCommand(line);
+        case app::CommandLine::Action::Serve:
+            return RunServeCommand(line);
         default:
             return app::kCommandDone;
     }

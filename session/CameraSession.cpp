@@ -105,6 +105,7 @@ std::int16_t CameraSession::Start(const std::string& cameraName, const StartHook
         if (hooks.beforeRun) hooks.beforeRun();
 
         WatchGraphErrors();
+        ListenToFrames(mediaControl_);
         // The run's own state change counts against the wait: a source may hold it up.
         const auto deadline = std::chrono::steady_clock::now() + limits_.startWait;
         mediaControl_->Run();
@@ -328,7 +329,21 @@ void CameraSession::AbandonStart(const std::shared_ptr<IMediaControl>& graph,
     ReleaseGraph();
 }
 
+void CameraSession::SetFrameListener(FrameListener listener) {
+    frameListener_ = std::move(listener);
+    if (mediaControl_) ListenToFrames(mediaControl_);
+}
+
+void CameraSession::ListenToFrames(const std::shared_ptr<IMediaControl>& graph) {
+    if (auto source = std::dynamic_pointer_cast<IFrameSource>(graph))
+        source->SetFrameListener(frameListener_);
+}
+
 void CameraSession::ReleaseGraph() {
+    // The graph may outlive this release (a caller's reference): it calls the listener no more.
+    if (frameListener_)
+        if (auto source = std::dynamic_pointer_cast<IFrameSource>(mediaControl_))
+            source->SetFrameListener(nullptr);
     if (ReleaseHandler handler = onRelease_) {
         try {
             handler();

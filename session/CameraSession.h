@@ -22,6 +22,7 @@
 #include "camera/SettleWatch.h"
 #include "camera/StartWait.h"
 #include "platform/ole/Ole.h"
+#include "platform/quartz/CameraFrames.h"
 #include "platform/quartz/QuartzTypeLib.h"
 #include "session/GraphBuilder.h"
 #include "session/NoPictureWatchdog.h"
@@ -83,6 +84,10 @@ public:
     void SetFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
     void SetReleaseHandler(ReleaseHandler handler) { onRelease_ = std::move(handler); }
     SessionLimits& Limits() { return limits_; }
+    // Each frame of the running camera, and of every camera started later, goes to `listener`
+    // on the graph's streaming thread as it arrives (see QuartzTypeLib::IFrameSource); none:
+    // frames go nowhere. A graph that cannot offer its frames is run without.
+    void SetFrameListener(QuartzTypeLib::FrameListener listener);
 
     // Builds and runs the graph of the named camera, then waits (at most the start wait) for its
     // first frame or its failure. kStarted when it runs; kGraphExists; 1..4 / 101..103 when a
@@ -151,10 +156,12 @@ private:
     // wait ended by then.
     void PostSettledHandler();
     void CallSettledHandler();
+    void ListenToFrames(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph);
 
     SessionLimits limits_;
     FailureHandler onFailure_;
     ReleaseHandler onRelease_;
+    QuartzTypeLib::FrameListener frameListener_;
     std::string cameraName_;
     std::shared_ptr<QuartzTypeLib::IMediaControl> mediaControl_;
     std::shared_ptr<QuartzTypeLib::IFilterInfo> captureFilter_;

@@ -63,6 +63,34 @@
         <source>--count needs a whole number above 0, not &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Serve the camera&apos;s pictures over HTTP on [ADDRESS:]PORT (ADDRESS: 127.0.0.1 unless given): /snapshot, /stream, /state and a page at /, until Ctrl+C. Other addresses than this computer&apos;s own need --serve-password-file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --serve: ask clients for the user and password in FILE (one line USER:PASSWORD, readable by you only).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --serve and --serve-key: serve HTTPS with the PEM certificate in FILE.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --serve and --serve-cert: the certificate&apos;s PEM private key in FILE (readable by you only).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--serve goes with --camera and the --serve- options only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--serve-cert and --serve-key go together.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--serve-password-file, --serve-cert and --serve-key go with --serve.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>
@@ -148,6 +176,26 @@
     </message>
     <message>
         <source>No camera is running in the Stillframe window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The window does not share its camera.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The window shares its camera already, at %1; stop that first with --serve off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 - camera shared at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview (shared)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The camera&apos;s picture is shared at %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

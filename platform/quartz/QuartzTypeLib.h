@@ -183,8 +183,8 @@ std::shared_ptr<Wanted> QueryInterface(const std::shared_ptr<Held>& object) {
 }
 
 // Creating a filter-graph manager. The manager offers IMediaControl, IBasicVideo2,
-// IVideoWindow and IGraphEvents. The backend is chosen once: GStreamer in the program, the
-// in-memory graph in tests.
+// IVideoWindow and IGraphEvents, and IFrameSource (CameraFrames.h). The backend is chosen once:
+// GStreamer in the program, the in-memory graph in tests.
 using FilgraphFactory = std::function<std::shared_ptr<IMediaControl>()>;
 void InstallFilgraphFactory(FilgraphFactory factory);
 std::shared_ptr<IMediaControl> CreateFilgraphManager();

@@ -90,10 +90,47 @@ TEST(CommandLine, WhatDoesNotFitIsRefusedWithAReason) {
     }
 }
 
+// The server's options: where, which camera, the secrets' files; and what does not fit with them.
+TEST(CommandLine, ServeTakesAnAddressACameraAndTheSecretsFiles) {
+    const CommandLine line =
+        Parse({"--serve", "0.0.0.0:8080", "--camera", "USB Camera", "--serve-password-file", "pw",
+               "--serve-cert", "c.pem", "--serve-key", "k.pem"});
+    ASSERT_EQ(line.action, Action::Serve) << line.text.toStdString();
+    EXPECT_EQ(line.serveAddress, "0.0.0.0:8080");
+    EXPECT_EQ(line.camera, "USB Camera");
+    EXPECT_EQ(line.servePasswordFile, "pw");
+    EXPECT_EQ(line.serveCertificateFile, "c.pem");
+    EXPECT_EQ(line.serveKeyFile, "k.pem");
+    EXPECT_EQ(Parse({"--serve", "8080"}).serveAddress, "8080");
+
+    struct Case {
+        QStringList arguments;
+        const char* reasonMentions;
+    };
+    const Case refused[] = {
+        {{"--serve"}, "serve"},
+        {{"--serve", "8080", "--snap"}, "--serve"},
+        {{"--serve", "8080", "--list"}, "--serve"},
+        {{"--serve", "8080", "stray"}, "--serve"},
+        {{"--serve", "8080", "--camera", ""}, "--camera"},
+        {{"--serve", "8080", "--serve-cert", "c.pem"}, "--serve-key"},
+        {{"--serve-password-file", "pw"}, "--serve"},
+        {{"--snap", "--serve-key", "k.pem"}, "--serve"},
+    };
+    for (const Case& c : refused) {
+        const CommandLine refusedLine = Parse(c.arguments);
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(refusedLine.action, Action::Invalid) << what;
+        EXPECT_TRUE(refusedLine.text.contains(QLatin1String(c.reasonMentions)))
+            << what << ": " << refusedLine.text.toStdString();
+    }
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndVersionNamesTheProgram) {
     const CommandLine help = Parse({"--help"});
     ASSERT_EQ(help.action, Action::Help);
-    for (const char* option : {"--snap", "--every", "--count", "--camera", "--list", "--version"}) {
+    for (const char* option : {"--snap", "--every", "--count", "--camera", "--list", "--version",
+                               "--serve", "--serve-password-file", "--serve-cert", "--serve-key"}) {
         EXPECT_TRUE(help.text.contains(QLatin1String(option))) << option;
     }
     const CommandLine version = Parse({"--version"});

@@ -152,3 +152,37 @@ TEST_F(WindowBusTest, ASecondStartAsksTheWindowToComeToTheFrontAndForSnapshots) 
 }
 
 }  // namespace
+
+namespace {
+
+// `stillframe --serve` passes its whole request on; the window's answer, or its reason for
+// refusing, comes back as it gave it.
+TEST_F(WindowBusTest, ASecondStartAsksTheWindowToShareItsCameraAndToStop) {
+    QList<QStringList> asked;
+    WindowBusService window(
+        {.serve =
+             [&](const QStringList& request) {
+                 asked << request;
+                 if (request.value(0) == QLatin1String("0.0.0.0:80"))
+                     return app::BusServing{false, QStringLiteral("refusing to serve")};
+                 return app::BusServing{true, QStringLiteral("http://127.0.0.1:8080/")};
+             }},
+        Connect());
+    ASSERT_EQ(window.ClaimName(), WindowBusService::Claim::Claimed);
+    const WindowBusClient client(Connect());
+    const QStringList request = {QStringLiteral("8080"), QStringLiteral("/home/u/pw"), QString(),
+                                 QString()};
+    const auto served = AskFromAnotherThread([&] { return client.Serve(request); });
+    ASSERT_TRUE(served);
+    EXPECT_TRUE(served->done);
+    EXPECT_EQ(served->urlOrReason, "http://127.0.0.1:8080/");
+    const auto refused =
+        AskFromAnotherThread([&] { return client.Serve({QStringLiteral("0.0.0.0:80")}); });
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->done);
+    EXPECT_EQ(refused->urlOrReason, "refusing to serve");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.front(), request);
+}
+
+}  // namespace

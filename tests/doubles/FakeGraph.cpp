@@ -69,12 +69,32 @@ private:
     std::vector<std::shared_ptr<FakePin>> pins_;
 };
 
+// A raw frame of one grey level, the frame's number (modulo 256), for frame listeners.
+class FakeFrame final : public ICameraFrame {
+public:
+    FakeFrame(std::int32_t width, std::int32_t height, int number)
+        : width_(width), height_(height), grey_(std::uint8_t(number)) {}
+    std::int32_t Width() const override { return width_; }
+    std::int32_t Height() const override { return height_; }
+    std::span<const std::uint8_t> Jpeg() const override { return {}; }
+    bool WriteBgrx(std::uint8_t* pixels, std::size_t stride) const override {
+        for (std::int32_t y = 0; y < height_; ++y)
+            std::memset(pixels + std::size_t(y) * stride, grey_, std::size_t(width_) * 4);
+        return true;
+    }
+
+private:
+    std::int32_t width_, height_;
+    std::uint8_t grey_;
+};
+
 }  // namespace
 
 class FakeGraph : public IMediaControl,
                   public IBasicVideo2,
                   public IVideoWindow,
                   public IGraphEvents,
+                  public IFrameSource,
                   public std::enable_shared_from_this<FakeGraph> {
 public:
     explicit FakeGraph(std::shared_ptr<GraphScript> script) : script_(std::move(script)) {
@@ -209,10 +229,20 @@ public:
             Qt::QueuedConnection);
     }
 
+    // IFrameSource
+    void SetFrameListener(FrameListener listener) override {
+        script_->frameListenerSet = static_cast<bool>(listener);
+        listeners_.Set(std::move(listener));
+    }
+
     // As the renderer's streaming thread hands over a frame.
     void PutFrame() {
         lastProgress_ = script_->clock;
         mailbox_->PutFrame(1);
+        listeners_.Deliver([this] {
+            return std::make_shared<const FakeFrame>(script_->videoWidth, script_->videoHeight,
+                                                     ++framesDelivered_);
+        });
     }
 
     // As a streaming thread reports a failure: into the mailbox, drained from the event loop.
@@ -256,6 +286,8 @@ private:
                 QMetaObject::invokeMethod(application, std::move(call), Qt::QueuedConnection);
         });
     int picturePollsLeft_ = 0;
+    FrameListenerSlot listeners_;
+    int framesDelivered_ = 0;
     int settlePollsLeft_ = 0;
     std::function<void()> settledHandler_;
     int settledWatch_ = 0;

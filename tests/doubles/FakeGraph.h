@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/quartz/CameraFrames.h"
 #include "platform/quartz/QuartzTypeLib.h"
 
 namespace fakes {
@@ -66,6 +67,9 @@ struct GraphScript {
 
     // Whether a graph currently holds an error handler (IGraphEvents::SetErrorHandler).
     bool errorHandlerSet = false;
+    // Whether a graph currently holds a frame listener (IFrameSource), which each delivered
+    // frame reaches as a raw frame of the video size, one grey level, the frame's number.
+    bool frameListenerSet = false;
 
     // Graphs created by CreateFilgraphManager, and those not yet released.
     int graphsCreated = 0;

@@ -164,6 +164,11 @@ const Rule kRules[] = {
      {&Widget},
      "commands/ run without widgets or pictures of Qt GUI",
      true},
+    {"ServerLoadsNoWidgetNorGStreamer",
+     "serve",
+     {&Widget, &GStreamer},
+     "serve/ runs without widgets, and gets its frames through the session, not GStreamer",
+     true},
 };
 
 bool IsSource(const fs::path& file) {
@@ -346,6 +351,22 @@ TEST_F(LayerRulesOnASmallTree, AnyClassOfQtWidgetsOrQtGuiIsAWidgetInclude) {
                   "session/Session.cpp:1: #include <QLabel> is a class of QtWidgets",
                   "session/Session.cpp:2: #include <QFont> is a class of QtGui",
                   "session/Session.cpp:3: #include <QGuiApplication> is a class of QtGui"}));
+}
+
+// The server takes its frames from the session's listener: GStreamer stays behind the platform.
+TEST_F(LayerRulesOnASmallTree, TheServerIncludesNoWidgetAndNoGStreamer) {
+    Write("serve/Server.cpp",
+          "#include <QJsonDocument>\n"
+          "#include \"session/CameraSession.h\"\n"
+          "#include <gst/gst.h>\n"
+          "#include \"platform/gst/frames/SampleFrame.h\"\n"
+          "#include <QtGui/QImage>\n");
+    EXPECT_EQ(Broken("ServerLoadsNoWidgetNorGStreamer"),
+              (std::vector<std::string>{
+                  "serve/Server.cpp:3: #include <gst/gst.h> is a GStreamer header",
+                  "serve/Server.cpp:4: #include \"platform/gst/frames/SampleFrame.h\" is the "
+                  "GStreamer backend",
+                  "serve/Server.cpp:5: #include <QtGui/QImage> is a Qt Widgets or Qt GUI header"}));
 }
 
 TEST_F(LayerRulesOnASmallTree, AFolderStillToComeBreaksNoRule) {

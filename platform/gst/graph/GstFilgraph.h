@@ -4,9 +4,9 @@
 
 #pragma once
 // The filter-graph manager on GStreamer: one object that offers IMediaControl, IBasicVideo2,
-// IVideoWindow and IGraphEvents, each done by a part of its own: the graph core (pipeline,
-// filters, states, bus, mailbox), the renderer's sinks, the snapshot source and the video
-// window's host. GUI thread only; releasing the last reference sets the pipeline to NULL
+// IVideoWindow, IGraphEvents and IFrameSource, each done by a part of its own: the graph core
+// (pipeline, filters, states, bus, mailbox), the renderer's sinks, the snapshot source and the
+// video window's host. GUI thread only; releasing the last reference sets the pipeline to NULL
 // (joining its streaming threads), then destroys the video window and frees the rest.
 
 #include <gst/gst.h>
@@ -23,6 +23,7 @@
 #include "platform/gst/graph/RendererSink.h"
 #include "platform/gst/graph/SnapshotSource.h"
 #include "platform/gst/graph/VideoWindowHost.h"
+#include "platform/quartz/CameraFrames.h"
 #include "platform/quartz/QuartzTypeLib.h"
 #include "platform/toolkit/RendererWindow.h"
 
@@ -45,6 +46,7 @@ class GstFilgraph final : private GraphCoreAndSinks,
                           public SnapshotSource,
                           public VideoWindowHost,
                           public QuartzTypeLib::IGraphEvents,
+                          public QuartzTypeLib::IFrameSource,
                           public std::enable_shared_from_this<GstFilgraph> {
 public:
     // The graph's cameras are those `discovery` finds; cameras added to the graph start with
@@ -86,6 +88,11 @@ public:
     }
     void WhenPictureSettled(std::function<void()> handler) override {
         graphCore_.WhenPictureSettled(std::move(handler));
+    }
+
+    // IFrameSource
+    void SetFrameListener(QuartzTypeLib::FrameListener listener) override {
+        graphSinks_.SetFrameListener(std::move(listener));
     }
 
     // For the filter and pin objects of this graph.

@@ -6,6 +6,8 @@
 
 #include <gst/app/gstappsink.h>
 
+#include "platform/gst/frames/SampleFrame.h"
+
 namespace gstplatform {
 
 namespace {
@@ -14,6 +16,7 @@ struct Delivery {
     std::shared_ptr<GraphMailbox> mailbox;
     std::shared_ptr<PaneRenderer> renderer;
     std::shared_ptr<SettleMonitor> settle;
+    std::shared_ptr<const QuartzTypeLib::FrameListenerSlot> listeners;
 };
 
 // Streaming thread. A frame that cannot be shown is dropped, as a decoder drops a damaged one:
@@ -26,6 +29,9 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer user) {
     const PaneRenderer::Outcome outcome = delivery.renderer->Render(pulled, frame.pane);
     if (outcome == PaneRenderer::Outcome::Unreadable) return GST_FLOW_OK;
     delivery.settle->Observe(pulled, frame.pane);
+    // A front end that passes frames on gets the camera's own frame, before the GUI thread hears
+    // of it.
+    delivery.listeners->Deliver([&] { return SampleFrame::Of(frame.sample); });
     // With no pane to draw on there is nothing for the GUI thread to show: the frame is only
     // kept, for a snapshot.
     if (outcome == PaneRenderer::Outcome::NoPane)
@@ -48,7 +54,7 @@ void RendererSink::Attach(GstElement* appSink) {
     GstAppSinkCallbacks callbacks = {};
     callbacks.new_sample = &OnNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(appSink), &callbacks,
-                               new Delivery{mailbox_, std::move(renderer), settle_},
+                               new Delivery{mailbox_, std::move(renderer), settle_, listeners_},
                                &DeleteDelivery);
     g_object_set(appSink, "sync", pacedToClock_ ? TRUE : FALSE, nullptr);
     sinks_.push_back(RefElement(appSink));
@@ -57,6 +63,10 @@ void RendererSink::Attach(GstElement* appSink) {
 void RendererSink::SetPacedToClock(bool paced) {
     pacedToClock_ = paced;
     for (const auto& sink : sinks_) g_object_set(sink.get(), "sync", paced ? TRUE : FALSE, nullptr);
+}
+
+void RendererSink::SetFrameListener(QuartzTypeLib::FrameListener listener) {
+    listeners_->Set(std::move(listener));
 }
 
 void RendererSink::SetPaneSize(PixelSize size) {

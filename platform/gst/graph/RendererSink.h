@@ -18,6 +18,7 @@
 #include "platform/gst/frames/PaneRenderer.h"
 #include "platform/gst/graph/GraphMailbox.h"
 #include "platform/gst/graph/SettleMonitor.h"
+#include "platform/quartz/CameraFrames.h"
 
 namespace gstplatform {
 
@@ -42,9 +43,14 @@ public:
     // Off until a window is shown.
     void SetPacedToClock(bool paced);
 
+    // Each sink's frames, from now on, also go to `listener` on their streaming thread.
+    void SetFrameListener(QuartzTypeLib::FrameListener listener);
+
 private:
     std::shared_ptr<GraphMailbox> mailbox_;
     std::shared_ptr<SettleMonitor> settle_;
+    std::shared_ptr<QuartzTypeLib::FrameListenerSlot> listeners_ =
+        std::make_shared<QuartzTypeLib::FrameListenerSlot>();
     std::vector<std::shared_ptr<PaneRenderer>> renderers_;
     std::vector<ElementPtr> sinks_;
     PixelSize paneSize_;
