@@ -5,7 +5,8 @@
 #pragma once
 // What the user asked for on the command line: the window (the default), snapshots without a
 // dialog (`--snap [FILE]`, `--every SECONDS [--count N]`, `--camera NAME`), the list of cameras
-// (`--list`), or help and version. Parsing only; nothing is started here.
+// (`--list`), a time-lapse film of a folder's pictures (`--film DIR OUT.webm [--fps N]`), or help
+// and version. Parsing only; nothing is started here.
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ struct CommandLine {
         Window,   // show the window (or bring the running one to the front)
         Snap,     // save one snapshot, or a series with `every`
         List,     // print the cameras, one per line
+        Film,     // make a film of the pictures in `filmFolder`, written to `file`
         Help,     // print `text`
         Version,  // print `text`
         Invalid,  // print `text` on stderr and exit with an error
@@ -28,6 +30,10 @@ struct CommandLine {
     std::optional<double> everySeconds;  // Snap: a series, one snapshot this often
     std::optional<long> count;           // Snap with `everySeconds`: how many; none: until stopped
     QString text;                        // Help, Version, Invalid: what to print
+    // Snap: the stamp's format (commands/StampText.h) when each picture gets one.
+    std::optional<QString> stampFormat;
+    QString filmFolder;  // Film: the folder whose JPEG files become the film
+    int filmFps = 25;    // Film: pictures per second
 };
 
 // The program's arguments, its name first; needs no application object, so the line is parsed
