@@ -188,19 +188,21 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
             return Invalid(QCoreApplication::translate("CommandLine", "--film needs a folder."));
         }
         if (!line.file.endsWith(QStringLiteral(".webm"), Qt::CaseInsensitive)) {
-            return Invalid(QCoreApplication::translate(
-                               "CommandLine", "The film is a WebM file: its name ends in .webm, "
-                                              "not \"%1\".")
-                               .arg(line.file));
+            return Invalid(
+                QCoreApplication::translate("CommandLine",
+                                            "The film is a WebM file: its name ends in .webm, "
+                                            "not \"%1\".")
+                    .arg(line.file));
         }
         if (parser.isSet(fps)) {
             bool ok = false;
             const int n = parser.value(fps).toInt(&ok);
             if (!ok || n < 1 || n > 120) {
-                return Invalid(QCoreApplication::translate(
-                                   "CommandLine", "--fps needs a whole number from 1 to 120, not "
-                                                  "\"%1\".")
-                                   .arg(parser.value(fps)));
+                return Invalid(
+                    QCoreApplication::translate("CommandLine",
+                                                "--fps needs a whole number from 1 to 120, not "
+                                                "\"%1\".")
+                        .arg(parser.value(fps)));
             }
             line.filmFps = n;
         }

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <utility>
 #include <iterator>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "commands/CameraCommands.h"
@@ -29,7 +29,9 @@ namespace {
 constexpr std::uintmax_t kLargestPictureFile = 256u << 20;
 
 volatile std::sig_atomic_t stopAsked = 0;
-void OnStop(int) { stopAsked = 1; }
+void OnStop(int) {
+    stopAsked = 1;
+}
 
 // SIGINT and SIGTERM only set a flag, read between two pictures, for as long as this lives.
 class StopFlag {
@@ -80,8 +82,8 @@ public:
             problem = std::string("it could not be written: ") + std::strerror(errno);
             return false;
         }
-        int result = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(),
-                                 RENAME_NOREPLACE);
+        int result =
+            ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
         // File systems without an exclusive rename: a hard link fails as well when the name
         // is taken.
         if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -89,8 +91,9 @@ public:
             if (result == 0) ::unlink(path_.c_str());
         }
         if (result != 0) {
-            problem = errno == EEXIST ? std::string("it exists now, and is not replaced")
-                                      : std::string("it could not be named: ") + std::strerror(errno);
+            problem = errno == EEXIST
+                          ? std::string("it exists now, and is not replaced")
+                          : std::string("it could not be named: ") + std::strerror(errno);
             return false;
         }
         path_.clear();

@@ -37,8 +37,8 @@ std::unique_ptr<PictureStamp> PictureStamp::Load(int* argc, char** argv, std::st
     void* module = ::dlopen(file->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         const char* why = ::dlerror();
-        problem = "the stamp module " + file->string() + " could not be loaded: " +
-                  (why ? why : "unknown error");
+        problem = "the stamp module " + file->string() +
+                  " could not be loaded: " + (why ? why : "unknown error");
         return nullptr;
     }
     const auto interface = reinterpret_cast<StillframeStampInterface>(
@@ -75,8 +75,8 @@ bool PictureStamp::Draw(const ole::IPictureDisp& picture, const std::string& utf
     const bool bottomUp = dib.header.biHeight > 0;
     const StillframeStampPixels pixels{
         bottomUp ? firstInMemory + std::ptrdiff_t(dib.stride) * (height - 1) : firstInMemory,
-        bottomUp ? -std::ptrdiff_t(dib.stride) : std::ptrdiff_t(dib.stride),
-        dib.header.biWidth, height};
+        bottomUp ? -std::ptrdiff_t(dib.stride) : std::ptrdiff_t(dib.stride), dib.header.biWidth,
+        height};
     char why[256] = "";
     if (paint_(&pixels, utf8Text.c_str(), why, sizeof why) != 0) {
         problem = std::string("the stamp was not drawn: ") + why;

@@ -28,7 +28,8 @@ QtMessageHandler previousHandler = nullptr;
 
 void DropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
                               const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
         return;
     previousHandler(type, context, message);
 }
@@ -55,8 +56,8 @@ __attribute__((visibility("default"))) int stillframe_stamp_interface(void) {
 }
 
 __attribute__((visibility("default"))) int stillframe_stamp_start(int* argc, char** argv,
-                                                                 char* problem,
-                                                                 std::size_t problemSize) {
+                                                                  char* problem,
+                                                                  std::size_t problemSize) {
     if (QCoreApplication::instance())
         return Fail(problem, problemSize, "an application object exists already");
     // Qt reads its platform from the arguments, which outrank QT_QPA_PLATFORM: the program's own

@@ -16,9 +16,9 @@ using commands::FilmPicture;
 
 TEST(FilmPictures, JpegNames) {
     const std::pair<const char*, bool> cases[] = {
-        {"a.jpg", true},    {"a.JPG", true},   {"a.jpeg", true}, {"a.JpEg", true},
-        {"a.jpg.part", false}, {"a.png", false}, {"jpg", false},  {".jpg", false},
-        {"a.jpe", false},   {"a", false},
+        {"a.jpg", true},       {"a.JPG", true},  {"a.jpeg", true}, {"a.JpEg", true},
+        {"a.jpg.part", false}, {"a.png", false}, {"jpg", false},   {".jpg", false},
+        {"a.jpe", false},      {"a", false},
     };
     for (const auto& [name, jpeg] : cases) EXPECT_EQ(commands::IsJpegName(name), jpeg) << name;
 }
@@ -26,10 +26,20 @@ TEST(FilmPictures, JpegNames) {
 TEST(FilmPictures, NumbersInNamesAreReadAsNumbers) {
     // Each name comes before the next.
     const std::vector<std::string> ordered = {
-        "",           "capture.jpg",  "capture0.jpg", "capture2.jpg",  "capture02.jpg",
-        "capture10.jpg", "capture10a.jpg", "capture11.jpg", "capture100.jpg",
-        "garden-20260101-0900.jpg", "garden-20260101-1000.jpg", "garden-20260102-0800.jpg",
-        "photo9999999999999999999999.jpg", "photo10000000000000000000000.jpg",
+        "",
+        "capture.jpg",
+        "capture0.jpg",
+        "capture2.jpg",
+        "capture02.jpg",
+        "capture10.jpg",
+        "capture10a.jpg",
+        "capture11.jpg",
+        "capture100.jpg",
+        "garden-20260101-0900.jpg",
+        "garden-20260101-1000.jpg",
+        "garden-20260102-0800.jpg",
+        "photo9999999999999999999999.jpg",
+        "photo10000000000000000000000.jpg",
     };
     for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
         EXPECT_TRUE(commands::NameBefore(ordered[i], ordered[i + 1]))
@@ -57,7 +67,9 @@ TEST(FilmPictures, TheOrderTheyWereTakenIn) {
          {{"copied.jpg", 100, at(900)}, {"late.jpg", {}, at(200)}, {"early.jpg", 50, at(950)}},
          {"early.jpg", "copied.jpg", "late.jpg"}},
         {"within one EXIF second, the files' times to the nanosecond",
-         {{"x2.jpg", 100, at(101, 500)}, {"x1.jpg", 100, at(101, 900)}, {"x3.jpg", 100, at(101, 100)}},
+         {{"x2.jpg", 100, at(101, 500)},
+          {"x1.jpg", 100, at(101, 900)},
+          {"x3.jpg", 100, at(101, 100)}},
          {"x3.jpg", "x2.jpg", "x1.jpg"}},
         {"the same time: the name, numbers as numbers",
          {{"capture10.jpg", 100, at(5)}, {"capture2.jpg", 100, at(5)}, {"capture.jpg", 100, at(5)}},

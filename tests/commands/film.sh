@@ -16,17 +16,20 @@ set -euo pipefail
 
 app="$(realpath "$1")"
 work="$(mktemp -d "${TMPDIR:-/tmp}/film-XXXXXX")"
+home=""
 pid=""
 cleanup() {
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-    rm -rf "$work"
+    rm -rf "$work" "$home"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in /usr/bin/convert /usr/bin/exiftool /usr/bin/ffprobe /usr/bin/ffmpeg; do
     [ -x "$tool" ] || { echo "SKIP: $tool is missing"; exit 77; }
 done
-export HOME="$work" XDG_RUNTIME_DIR="$work/runtime"
+# A home of its own (GStreamer keeps its registry there), outside the folder the test watches.
+home="$(mktemp -d "${TMPDIR:-/tmp}/film-home-XXXXXX")"
+export HOME="$home" XDG_RUNTIME_DIR="$home/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 run() {
@@ -80,8 +83,8 @@ touch -d '2026-01-02 10:00:05' "$pictures/e-cut.jpg" "$pictures/f-notes.jpg"
 run --film pictures film.webm --fps 4
 [ "$status" -eq 0 ] || fail "--film ended with $status: $err"
 [ "$out" = "$work/film.webm" ] || fail "--film printed '$out'"
-grep -q "left out $pictures/e-cut.jpg" <<<"$err" || fail "the cut picture was not named: $err"
-grep -q "left out $pictures/f-notes.jpg" <<<"$err" || fail "the text file was not named: $err"
+grep -q "left out pictures/e-cut.jpg: the picture.s data is cut short" <<<"$err" || fail "the cut picture was not named: $err"
+grep -q "left out pictures/f-notes.jpg: Not a JPEG file" <<<"$err" || fail "the text file was not named: $err"
 grep -q "2 of 6 pictures were left out" <<<"$err" || fail "no count of what was left out: $err"
 [ "$(grep -c . <<<"$err")" -eq 3 ] || fail "--film printed more on stderr: $err"
 grep -q $'\r' "$work/err" && fail "a progress line was printed on a stderr that is no terminal"
@@ -117,7 +120,7 @@ for folder in empty damaged missing; do
     [ "$status" -eq 1 ] || fail "--film $folder ended with $status"
     [ -n "$err" ] || fail "--film $folder said nothing"
     [ -z "$(ls -A "$work" | grep -v -x -e film.webm -e pictures -e empty -e damaged \
-        -e runtime -e out -e err)" ] || fail "--film $folder left $(ls -A "$work")"
+        -e out -e err)" ] || fail "--film $folder left $(ls -A "$work")"
     echo "--film $folder: $(tail -n1 <<<"$err")"
 done
 

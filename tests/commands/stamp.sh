@@ -59,7 +59,7 @@ band_height() {
     local width height
     read -r width height < <(/usr/bin/identify -format '%w %h' "$1")
     /usr/bin/convert "$1" -crop "1x${height}+$((width - 3))+0" +repage -colorspace gray \
-        -threshold 25% txt:- | awk -F'[,:]' 'NR > 1 { dark[$2] = ($0 ~ /black/) }
+        -threshold 25% txt:- | awk -F'[,:]' 'NR > 1 { dark[$2] = ($0 ~ /#000000/) }
         END { for (y = '"$height"' - 1; y >= 0 && dark[y]; y--) n++; print n + 0 }'
 }
 awk_check() { awk "BEGIN { exit !($1) }"; }

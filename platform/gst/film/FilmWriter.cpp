@@ -21,7 +21,7 @@ namespace {
 
 // The elements a film needs, with the Debian package that installs each.
 constexpr std::pair<const char*, const char*> kFilmElements[] = {
-    {"appsrc", "gstreamer1.0-plugins-base"},      {"videoscale", "gstreamer1.0-plugins-base"},
+    {"appsrc", "gstreamer1.0-plugins-base"},       {"videoscale", "gstreamer1.0-plugins-base"},
     {"videoconvert", "gstreamer1.0-plugins-base"}, {"vp8enc", "gstreamer1.0-plugins-good"},
     {"webmmux", "gstreamer1.0-plugins-good"},      {"fdsink", "gstreamer1.0 (libgstreamer1.0-0)"},
 };
@@ -99,15 +99,14 @@ bool FilmWriter::Build(int width, int height, std::string& problem) {
                  guint64(width) * guint64(height) * 4 * 4, nullptr);
     CapsPtr filmCaps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
                                          G_TYPE_INT, width, "height", G_TYPE_INT, height,
-                                         "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1,
-                                         nullptr));
+                                         "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
     g_object_set(size, "caps", filmCaps.get(), nullptr);
     // A time-lapse changes a lot from frame to frame: VP8's default of 256 kbit/s smears it.
     // About a fifth of a bit per pixel keeps a picture's detail at any size.
-    const guint64 bitrate = std::clamp<guint64>(guint64(width) * height * fps_ / 5, 500000,
-                                                40000000);
-    g_object_set(encoder, "target-bitrate", gint(bitrate), "threads", 2, "deadline",
-                 gint64(1), "cpu-used", 4, nullptr);
+    const guint64 bitrate =
+        std::clamp<guint64>(guint64(width) * height * fps_ / 5, 500000, 40000000);
+    g_object_set(encoder, "target-bitrate", gint(bitrate), "threads", 2, "deadline", gint64(1),
+                 "cpu-used", 4, nullptr);
     g_object_set(sink, "fd", fd_, nullptr);
     built->source = source;
     built->bus.reset(gst_element_get_bus(built->pipeline.get()));
@@ -142,8 +141,8 @@ FilmWriter::Added FilmWriter::Add(const std::uint8_t* jpeg, std::size_t bytes, s
         why = "the picture is larger than any camera's";
         return Added::Damaged;
     }
-    BufferPtr buffer(gst_buffer_new_allocate(nullptr, gsize(size->width) * size->height * 4,
-                                             nullptr));
+    BufferPtr buffer(
+        gst_buffer_new_allocate(nullptr, gsize(size->width) * size->height * 4, nullptr));
     if (!buffer) {
         why = "there is no memory for the picture";
         return Added::Failed;
@@ -154,10 +153,9 @@ FilmWriter::Added FilmWriter::Add(const std::uint8_t* jpeg, std::size_t bytes, s
             why = "the picture's buffer cannot be written";
             return Added::Failed;
         }
-        const bool decoded = decoder.Decode(jpeg, bytes, 8,
-                                            BgrxRows{map.data, std::ptrdiff_t(size->width) * 4,
-                                                     *size},
-                                            JpegDecoder::Quality::Full);
+        const bool decoded = decoder.Decode(
+            jpeg, bytes, 8, BgrxRows{map.data, std::ptrdiff_t(size->width) * 4, *size},
+            JpegDecoder::Quality::Full);
         gst_buffer_unmap(buffer.get(), &map);
         if (!decoded || decoder.Warnings() > 0) {
             why = decoded ? "the picture's data is cut short or damaged" : decoder.Error();
@@ -171,8 +169,7 @@ FilmWriter::Added FilmWriter::Add(const std::uint8_t* jpeg, std::size_t bytes, s
         CapsPtr caps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width",
                                          G_TYPE_INT, size->width, "height", G_TYPE_INT,
                                          size->height, "framerate", GST_TYPE_FRACTION, fps_, 1,
-                                         "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1,
-                                         nullptr));
+                                         "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
         gst_app_src_set_caps(GST_APP_SRC(pipeline_->source), caps.get());
         capsWidth_ = size->width;
         capsHeight_ = size->height;
@@ -198,8 +195,7 @@ bool FilmWriter::Finish(std::string& problem) {
     }
     gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->source));
     MessagePtr message(gst_bus_timed_pop_filtered(
-        pipeline_->bus.get(), kFinishWait,
-        GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+        pipeline_->bus.get(), kFinishWait, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
     if (!message) {
         problem = "the film's encoder did not finish";
         return false;
