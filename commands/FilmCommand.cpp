@@ -129,6 +129,8 @@ bool ReadPicture(const std::filesystem::path& file, std::vector<std::uint8_t>& b
 }  // namespace
 
 int MakeFilm(const app::CommandLine& line, std::ostream& out, std::ostream& err) {
+    // From before the temporary file exists until it is gone or renamed.
+    const StopFlag stop;
     const std::filesystem::path folder = line.filmFolder.toStdString();
     const std::filesystem::path target = std::filesystem::absolute(line.file.toStdString());
     struct stat existing {};
@@ -161,7 +163,6 @@ int MakeFilm(const app::CommandLine& line, std::ostream& out, std::ostream& err)
         err << "stillframe: no film can be made: " << problem << '\n';
         return app::kCommandFailed;
     }
-    const StopFlag stop;
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     std::vector<std::uint8_t> bytes;
     long skipped = 0;

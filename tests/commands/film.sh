@@ -104,6 +104,17 @@ done
 is_colour "${top[3]}" black || fail "the wide picture's frame has no border at the top: ${top[3]}"
 echo "film.webm: ${expected[*]}, 320 x 240, $duration s; the damaged pictures named"
 
+# On a terminal (util-linux's script gives the program one), a progress line counts the pictures
+# in place and ends before the film's path.
+mkdir "$work/few"
+cp "$pictures/a-green.jpg" "$pictures/b-red.jpg" "$work/few/"
+(cd "$work" && TERM=dumb exec script -qec "$(printf '%q ' "$app" --film few few.webm)" /dev/null) \
+    >"$work/terminal" </dev/null
+grep -q $'\rstillframe: film 1 of 2 pictures\rstillframe: film 2 of 2 pictures\r\n'"$work/few.webm" \
+    "$work/terminal" || fail "no progress line on a terminal: $(od -c "$work/terminal" | head)"
+rm -r "$work/few" "$work/few.webm" "$work/terminal"
+echo "on a terminal: a progress line"
+
 # 2. An existing film is never replaced.
 before="$(sha256sum <"$work/film.webm")"
 run --film pictures film.webm
