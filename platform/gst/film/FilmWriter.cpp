@@ -23,7 +23,7 @@ namespace {
 constexpr std::pair<const char*, const char*> kFilmElements[] = {
     {"appsrc", "gstreamer1.0-plugins-base"},       {"videoscale", "gstreamer1.0-plugins-base"},
     {"videoconvert", "gstreamer1.0-plugins-base"}, {"vp8enc", "gstreamer1.0-plugins-good"},
-    {"webmmux", "gstreamer1.0-plugins-good"},      {"fdsink", "gstreamer1.0 (libgstreamer1.0-0)"},
+    {"webmmux", "gstreamer1.0-plugins-good"},      {"fdsink", "libgstreamer1.0-0"},
 };
 
 // After the last picture, the encoder and the muxer have at most the few frames appsrc queues
