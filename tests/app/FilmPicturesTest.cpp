@@ -6,9 +6,17 @@
 // picture was taken (EXIF first, then the file's time, then the name).
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 
 #include "commands/FilmPictures.h"
+#include "export/GPP2J.h"
+#include "platform/ole/Ole.h"
+#include "tests/platform/TestDib.h"
 
 namespace {
 
@@ -85,6 +93,58 @@ TEST(FilmPictures, TheOrderTheyWereTakenIn) {
         for (const FilmPicture& picture : pictures) order.push_back(picture.file.string());
         EXPECT_EQ(order, c.order) << c.what;
     }
+}
+
+// The process's time zone for the life of the object.
+class TimeZoneFor {
+public:
+    explicit TimeZoneFor(const char* zone) {
+        if (const char* before = std::getenv("TZ")) before_ = before;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~TimeZoneFor() {
+        if (before_)
+            ::setenv("TZ", before_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> before_;
+};
+
+// The time a snapshot was taken, as Stillframe's JPEG writer puts it into the file (local time,
+// whole seconds), is the time the film reads back, in any time zone; a file without it has none.
+TEST(FilmPictures, TheTimeTheJpegWriterRecordsIsReadBack) {
+    using namespace std::chrono;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::shared_ptr<ole::IPictureDisp> picture;
+    const std::vector<std::uint8_t> pixels(32 * 24 * 4, 0x80);
+    ole::OleCreatePictureIndirect(
+        {16, ole::PICTYPE_BITMAP, testdib::MakeDib(testdib::Header(32, 24, 32), {}, pixels), 0},
+        ole::IID_IDispatch, true, picture);
+    ASSERT_TRUE(picture);
+    const system_clock::time_point taken =
+        sys_days{year{2026} / 12 / 18} + 6h + 30min + 15s + 700ms;
+    for (const char* zone : {"UTC", "America/New_York", "Asia/Kolkata"}) {
+        const TimeZoneFor local(zone);
+        const std::string file =
+            folder.filePath(QString::fromLatin1(zone).replace('/', '-') + QStringLiteral(".jpg"))
+                .toStdString();
+        ASSERT_TRUE(GPP2J::SharedWriter().JpegSaveFromPicture(picture, 70, file, 0, 0,
+                                                              {"USB Camera", taken}))
+            << zone;
+        EXPECT_EQ(commands::ExifTakenTime(file), system_clock::to_time_t(floor<seconds>(taken)))
+            << zone;
+    }
+    const std::string notAPicture = folder.filePath(QStringLiteral("notes.jpg")).toStdString();
+    std::ofstream(notAPicture) << "not a picture";
+    EXPECT_EQ(commands::ExifTakenTime(notAPicture), std::nullopt);
+    EXPECT_EQ(commands::ExifTakenTime(folder.filePath(QStringLiteral("missing.jpg")).toStdString()),
+              std::nullopt);
 }
 
 }  // namespace
