@@ -17,7 +17,9 @@ namespace {
 
 // The offscreen platform needs no display, so a stamp works from cron and in a service; its
 // fonts come from fontconfig, as the desktop's do.
+char kProgram[] = "stillframe";
 char kPlatformOption[] = "-platform";
+char kThemeOption[] = "-platformtheme";
 char kOffscreen[] = "offscreen";
 
 // Qt 6.4's QGuiApplication looks for a Wayland display's socket in the runtime folder before it
@@ -60,18 +62,21 @@ __attribute__((visibility("default"))) int stillframe_stamp_start(int* argc, cha
                                                                   std::size_t problemSize) {
     if (QCoreApplication::instance())
         return Fail(problem, problemSize, "an application object exists already");
-    // Qt reads its platform from the arguments, which outrank QT_QPA_PLATFORM: the program's own
-    // arguments followed by the platform's, kept for the application's lifetime.
-    static std::unique_ptr<char*[]> arguments;
-    static int count = 0;
-    count = *argc + 2;
-    arguments = std::make_unique<char*[]>(std::size_t(count) + 1);
-    for (int i = 0; i < *argc; ++i) arguments[std::size_t(i)] = argv[i];
-    arguments[std::size_t(*argc)] = kPlatformOption;
-    arguments[std::size_t(*argc) + 1] = kOffscreen;
-    arguments[std::size_t(count)] = nullptr;
+    // The application gets the program's name and the platform only: the rest of the line is
+    // the commands' (parsed before), and Qt's window options on it (-platform, -style,
+    // -platformpluginpath, ...) are the window's, never the stamp's. Qt reads its platform from
+    // the arguments, which outrank QT_QPA_PLATFORM, and the offscreen platform's own theme, so
+    // that a desktop's QT_QPA_PLATFORMTHEME (gtk3, kde, ...) loads no theme plugin and toolkit.
+    // They are kept for the application's lifetime.
+    static char* arguments[] = {*argc > 0 ? argv[0] : kProgram,
+                                kPlatformOption,
+                                kOffscreen,
+                                kThemeOption,
+                                kOffscreen,
+                                nullptr};
+    static int count = 5;
     previousHandler = qInstallMessageHandler(DropRuntimeFolderWarning);
-    Application() = std::make_unique<QGuiApplication>(count, arguments.get());
+    Application() = std::make_unique<QGuiApplication>(count, arguments);
     qInstallMessageHandler(previousHandler);
     return 0;
 }

@@ -31,9 +31,9 @@ typedef int (*StillframeStampInterface)(void);
 #define STILLFRAME_STAMP_INTERFACE_SYMBOL "stillframe_stamp_interface"
 
 // Makes the process's application object: a QGuiApplication on Qt's "offscreen" platform,
-// which needs no display. Called before any other application object exists; `argc` and `argv`
-// must outlive the process's application (main's own). 0 when it is made; otherwise a reason
-// in `problem` (UTF-8, at most `problemSize` bytes with its NUL).
+// which needs no display, given the program's name (`argv[0]`, which must outlive it) and no
+// other argument. Called before any other application object exists. 0 when it is made; otherwise a
+// reason in `problem` (UTF-8, at most `problemSize` bytes with its NUL).
 typedef int (*StillframeStampStart)(int* argc, char** argv, char* problem, size_t problemSize);
 #define STILLFRAME_STAMP_START_SYMBOL "stillframe_stamp_start"
 
