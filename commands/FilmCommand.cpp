@@ -126,6 +126,13 @@ bool ReadPicture(const std::filesystem::path& file, std::vector<std::uint8_t>& b
     return true;
 }
 
+// Said when Ctrl+C or SIGTERM stopped the film; the temporary file goes with its owner.
+int Stopped(std::ostream& err, bool afterProgress) {
+    if (afterProgress) err << '\n';
+    err << "stillframe: stopped; no film was written\n";
+    return app::kCommandFailed;
+}
+
 }  // namespace
 
 int MakeFilm(const app::CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -157,8 +164,8 @@ int MakeFilm(const app::CommandLine& line, std::ostream& out, std::ostream& err)
             << '\n';
         return app::kCommandFailed;
     }
-    const std::unique_ptr<gstplatform::FilmWriter> writer =
-        gstplatform::FilmWriter::Make(film.Fd(), line.filmFps, problem);
+    const std::unique_ptr<gstplatform::FilmWriter> writer = gstplatform::FilmWriter::Make(
+        film.Fd(), line.filmFps, [&stop] { return stop.Asked(); }, problem);
     if (!writer) {
         err << "stillframe: no film can be made: " << problem << '\n';
         return app::kCommandFailed;
@@ -167,15 +174,12 @@ int MakeFilm(const app::CommandLine& line, std::ostream& out, std::ostream& err)
     std::vector<std::uint8_t> bytes;
     long skipped = 0;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        if (stop.Asked()) {
-            if (showProgress) err << '\n';
-            err << "stillframe: stopped; no film was written\n";
-            return app::kCommandFailed;
-        }
+        if (stop.Asked()) return Stopped(err, showProgress);
         const std::filesystem::path& file = pictures[i].file;
         std::string why;
         gstplatform::FilmWriter::Added added = gstplatform::FilmWriter::Added::Damaged;
         if (ReadPicture(file, bytes, why)) added = writer->Add(bytes.data(), bytes.size(), why);
+        if (added == gstplatform::FilmWriter::Added::Stopped) return Stopped(err, showProgress);
         if (added == gstplatform::FilmWriter::Added::Failed) {
             if (showProgress) err << '\n';
             err << "stillframe: " << target.string() << " was not written: " << why << '\n';
@@ -197,7 +201,12 @@ int MakeFilm(const app::CommandLine& line, std::ostream& out, std::ostream& err)
             << " could be read; no film was written\n";
         return app::kCommandFailed;
     }
-    if (!writer->Finish(problem) || !film.BecomeTarget(target, problem)) {
+    if (!writer->Finish(problem)) {
+        if (stop.Asked()) return Stopped(err, false);
+        err << "stillframe: " << target.string() << " was not written: " << problem << '\n';
+        return app::kCommandFailed;
+    }
+    if (!film.BecomeTarget(target, problem)) {
         err << "stillframe: " << target.string() << " was not written: " << problem << '\n';
         return app::kCommandFailed;
     }

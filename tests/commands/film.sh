@@ -154,4 +154,20 @@ pid=""
 [ ! -e "$work/stopped.webm" ] || fail "a stopped film was written"
 compgen -G "$work/.stopped.webm.*" >/dev/null && fail "a stopped film left its temporary file"
 echo "SIGTERM: $(cat "$work/err")"
+
+# 5. A full disk: a small tmpfs of a mount namespace of the test's own (gone with its process),
+# where the film cannot fit: the command says so, ends, and leaves nothing there.
+mkdir "$work/small"
+if unshare -rm true 2>/dev/null; then
+    status=0
+    (cd "$work" && exec unshare -rm sh -c 'mount -t tmpfs -o size=200k tmpfs small &&
+        "$0" --film many small/full.webm; status=$?; ls -A small >listed; exit $status' "$app") \
+        >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq 1 ] || fail "a film on a full disk ended with $status: $(cat "$work/err")"
+    grep -q "No space left" "$work/err" || fail "a full disk was said as '$(cat "$work/err")'"
+    [ ! -s "$work/listed" ] || fail "a film on a full disk left $(cat "$work/listed")"
+    echo "a full disk: $(cat "$work/err")"
+else
+    echo "a full disk: not tried (no mount namespace can be made here)"
+fi
 echo "PASS"

@@ -12,12 +12,15 @@
 #include <utility>
 
 #include "platform/gst/core/GstInit.h"
+#include "platform/gst/core/GstLog.h"
 #include "platform/gst/core/GstPtr.h"
 #include "platform/gst/frames/JpegFrame.h"
 
 namespace gstplatform {
 
 namespace {
+
+constexpr logging::Logger kFilmLog{logging::Area::Export, "film"};
 
 // The elements a film needs, with the Debian package that installs each.
 constexpr std::pair<const char*, const char*> kFilmElements[] = {
@@ -26,18 +29,21 @@ constexpr std::pair<const char*, const char*> kFilmElements[] = {
     {"webmmux", "gstreamer1.0-plugins-good"},      {"fdsink", "libgstreamer1.0-0"},
 };
 
-// After the last picture, the encoder and the muxer have at most the few frames appsrc queues
-// left to write: a minute is far more than they take.
-constexpr GstClockTime kFinishWait = 60 * GST_SECOND;
+// Appsrc holds at most the few frames queueLimit_ allows, so the encoder never has more than
+// those left to do: a minute is far more than it takes for them, or for the end of the film.
+constexpr GstClockTime kEncoderWait = 60 * GST_SECOND;
+// How often a wait looks at the bus and asks whether to stop.
+constexpr GstClockTime kWaitSlice = 10 * GST_MSECOND;
 
+// The error's sentence for the user; GStreamer's detail (element, source line) goes to the log.
 std::string ErrorText(GstMessage* message) {
     GError* raw = nullptr;
     gchar* debug = nullptr;
     gst_message_parse_error(message, &raw, &debug);
     const ErrorPtr error(raw);
     const GCharPtr details(debug);
-    std::string text = error ? error->message : "unknown error";
-    if (details) text += std::string(" (") + details.get() + ")";
+    const std::string text = error ? error->message : "unknown error";
+    kFilmLog.Warning("the film failed: %s (%s)", text.c_str(), details ? details.get() : "");
     return text;
 }
 
@@ -53,12 +59,16 @@ struct FilmWriter::Pipeline {
     }
 };
 
-FilmWriter::FilmWriter(int fd, int fps)
-    : fd_(fd), fps_(fps), decoder_(std::make_unique<JpegDecoder>()) {}
+FilmWriter::FilmWriter(int fd, int fps, std::function<bool()> stopAsked)
+    : fd_(fd),
+      fps_(fps),
+      stopAsked_(std::move(stopAsked)),
+      decoder_(std::make_unique<JpegDecoder>()) {}
 
 FilmWriter::~FilmWriter() = default;
 
-std::unique_ptr<FilmWriter> FilmWriter::Make(int fd, int fps, std::string& problem) {
+std::unique_ptr<FilmWriter> FilmWriter::Make(int fd, int fps, std::function<bool()> stopAsked,
+                                             std::string& problem) {
     EnsureGstInitialized();
     for (const auto& [element, package] : kFilmElements) {
         if (!HasElement(element)) {
@@ -67,7 +77,8 @@ std::unique_ptr<FilmWriter> FilmWriter::Make(int fd, int fps, std::string& probl
             return nullptr;
         }
     }
-    return std::unique_ptr<FilmWriter>(new FilmWriter(fd, std::clamp(fps, 1, 120)));
+    return std::unique_ptr<FilmWriter>(
+        new FilmWriter(fd, std::clamp(fps, 1, 120), std::move(stopAsked)));
 }
 
 // The pipeline is made at the first picture, whose size becomes the film's.
@@ -93,10 +104,12 @@ bool FilmWriter::Build(int width, int height, std::string& problem) {
         problem = "GStreamer could not link the film's elements";
         return false;
     }
-    // The pictures come as fast as they are decoded; appsrc holds a few and then makes the
-    // caller wait, so a long series never sits in memory whole.
-    g_object_set(source, "format", GST_FORMAT_TIME, "block", TRUE, "max-bytes",
-                 guint64(width) * guint64(height) * 4 * 4, nullptr);
+    // The pictures come as fast as they are decoded; Add waits while appsrc holds four of the
+    // first picture's size, so a long series never sits in memory whole. Appsrc's own blocking
+    // is off: after a pipeline error it would wait for ever.
+    queueLimit_ = std::uint64_t(width) * std::uint64_t(height) * 4 * 4;
+    g_object_set(source, "format", GST_FORMAT_TIME, "block", FALSE, "max-bytes",
+                 guint64(queueLimit_) * 2, nullptr);
     CapsPtr filmCaps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width",
                                          G_TYPE_INT, width, "height", G_TYPE_INT, height,
                                          "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
@@ -122,12 +135,38 @@ bool FilmWriter::Build(int width, int height, std::string& problem) {
     return true;
 }
 
+// Pops the bus's errors and its end of stream (a bus pop drops the kinds it is not asked for,
+// so both are always asked for together).
 bool FilmWriter::BusSaysFailed(std::string& why) {
     if (!pipeline_) return false;
-    MessagePtr message(gst_bus_pop_filtered(pipeline_->bus.get(), GST_MESSAGE_ERROR));
-    if (!message) return false;
-    why = ErrorText(message.get());
-    return true;
+    while (MessagePtr message{gst_bus_pop_filtered(
+        pipeline_->bus.get(), GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS))}) {
+        if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS) {
+            ended_ = true;
+            continue;
+        }
+        why = ErrorText(message.get());
+        return true;
+    }
+    return false;
+}
+
+FilmWriter::Waited FilmWriter::WaitUntil(const std::function<bool()>& done,
+                                         std::uint64_t limitNanoseconds, std::string& why) {
+    for (GstClockTime waited = 0;; waited += kWaitSlice) {
+        if (BusSaysFailed(why)) return Waited::Failed;
+        if (done()) return Waited::Done;
+        if (stopAsked_ && stopAsked_()) return Waited::Stopped;
+        if (waited >= limitNanoseconds) return Waited::TimedOut;
+        // Sleeps until the bus has news or the slice ends.
+        MessagePtr message(gst_bus_timed_pop_filtered(
+            pipeline_->bus.get(), kWaitSlice, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS)));
+        if (message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS) ended_ = true;
+        if (message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
+            why = ErrorText(message.get());
+            return Waited::Failed;
+        }
+    }
 }
 
 FilmWriter::Added FilmWriter::Add(const std::uint8_t* jpeg, std::size_t bytes, std::string& why) {
@@ -178,14 +217,26 @@ FilmWriter::Added FilmWriter::Add(const std::uint8_t* jpeg, std::size_t bytes, s
     const GstClockTime end = gst_util_uint64_scale(guint64(frames_ + 1), GST_SECOND, guint64(fps_));
     GST_BUFFER_PTS(buffer.get()) = start;
     GST_BUFFER_DURATION(buffer.get()) = end - start;
-    if (gst_app_src_push_buffer(GST_APP_SRC(pipeline_->source), buffer.release()) != GST_FLOW_OK ||
-        BusSaysFailed(why)) {
-        if (why.empty()) BusSaysFailed(why);
-        if (why.empty()) why = "the film's pipeline stopped";
+    GstAppSrc* source = GST_APP_SRC(pipeline_->source);
+    if (gst_app_src_push_buffer(source, buffer.release()) != GST_FLOW_OK) {
+        if (!BusSaysFailed(why)) why = "the film's pipeline stopped";
         return Added::Failed;
     }
     ++frames_;
-    return Added::Yes;
+    // The next picture waits until the encoder has taken enough of the queue.
+    switch (WaitUntil([&] { return gst_app_src_get_current_level_bytes(source) <= queueLimit_; },
+                      kEncoderWait, why)) {
+        case Waited::Done:
+            return Added::Yes;
+        case Waited::Stopped:
+            return Added::Stopped;
+        case Waited::TimedOut:
+            why = "the film's encoder stopped taking pictures";
+            return Added::Failed;
+        case Waited::Failed:
+            break;
+    }
+    return Added::Failed;
 }
 
 bool FilmWriter::Finish(std::string& problem) {
@@ -194,15 +245,17 @@ bool FilmWriter::Finish(std::string& problem) {
         return false;
     }
     gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->source));
-    MessagePtr message(gst_bus_timed_pop_filtered(
-        pipeline_->bus.get(), kFinishWait, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
-    if (!message) {
-        problem = "the film's encoder did not finish";
-        return false;
-    }
-    if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
-        problem = ErrorText(message.get());
-        return false;
+    switch (WaitUntil([this] { return ended_; }, kEncoderWait, problem)) {
+        case Waited::Done:
+            break;
+        case Waited::Stopped:
+            problem = "stopped";
+            return false;
+        case Waited::TimedOut:
+            problem = "the film's encoder did not finish";
+            return false;
+        case Waited::Failed:
+            return false;
     }
     gst_element_set_state(pipeline_->pipeline.get(), GST_STATE_NULL);
     return true;
