@@ -22,7 +22,8 @@ void PaintStamp(QImage& picture, bool bottomUp, const QString& text) {
     // Letters stay whole on any background: hinting for the pixel grid, no sub-pixel colours,
     // which a JPEG's chroma subsampling would smear.
     font.setHintingPreference(QFont::PreferFullHinting);
-    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setStyleStrategy(
+        QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     const QFontMetrics metrics(font);
     const int margin = std::max(2, metrics.height() / 4);
     const int widest = std::max(1, picture.width() - 2 * margin);
