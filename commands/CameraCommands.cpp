@@ -18,6 +18,8 @@
 #include "app/Messages.h"
 #include "app/SettingsFile.h"
 #include "app/SnapshotQuality.h"
+#include "commands/PictureStamp.h"
+#include "commands/StampText.h"
 #include "commands/StopSignals.h"
 #include "export/GPP2J.h"
 #include "platform/helper/Helper.h"
@@ -41,6 +43,12 @@ class UnseenCamera {
 public:
     UnseenCamera(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
+    // Each picture gets a stamp of `format` before it is encoded.
+    void StampWith(const commands::PictureStamp& stamp, const QString& format) {
+        stamp_ = &stamp;
+        stampFormat_ = format;
+    }
+
     bool Start(const std::string& name) {
         name_ = name;
         error_ = session_.Start(name);
@@ -63,8 +71,19 @@ public:
             ReportFailure("no snapshot of \"" + name_ + "\"");
             return false;
         }
-        if (!GPP2J::SharedWriter().JpegSaveFromPicture(
-                picture, kSnapshotJpegQuality, target.string(), 0, 0, GPP2J::PictureFacts{name_})) {
+        // The stamp and the file's EXIF time tell the same second.
+        const GPP2J::PictureFacts facts{name_, std::chrono::system_clock::now()};
+        if (stamp_) {
+            std::string problem;
+            if (!stamp_->Draw(*picture, commands::StampText(stampFormat_, name_, facts.taken),
+                              problem)) {
+                err_ << "stillframe: " << target.string() << " was not written: " << problem
+                     << '\n';
+                return false;
+            }
+        }
+        if (!GPP2J::SharedWriter().JpegSaveFromPicture(picture, kSnapshotJpegQuality,
+                                                       target.string(), 0, 0, facts)) {
             err_ << "stillframe: " << target.string() << " could not be written\n";
             return false;
         }
@@ -85,6 +104,8 @@ private:
     std::ostream& err_;
     std::string name_;
     std::int16_t error_ = 0;
+    const commands::PictureStamp* stamp_ = nullptr;
+    QString stampFormat_;
     session::CameraSession session_;
 };
 
@@ -154,7 +175,7 @@ int PrintCameraList(std::ostream& out) {
 }
 
 int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& err,
-                      AfterSnap after) {
+                      AfterSnap after, const commands::PictureStamp* stamp) {
     std::string name = line.camera.toStdString();
     if (name.empty()) {
         std::string problem;
@@ -167,6 +188,7 @@ int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& 
         name = *remembered;
     }
     auto camera = std::make_unique<UnseenCamera>(out, err);
+    if (stamp && line.stampFormat) camera->StampWith(*stamp, *line.stampFormat);
     if (!camera->Start(name)) return kCommandFailed;
     if (line.everySeconds) return RunSeries(*camera, line);
     const std::filesystem::path target =

@@ -16,6 +16,10 @@
 
 #include "commands/CommandLine.h"
 
+namespace commands {
+class PictureStamp;
+}
+
 namespace app {
 
 // Exit statuses of the commands.
@@ -39,8 +43,10 @@ int PrintCameraList(std::ostream& out);
 // process ends at once (std::_Exit), which closes it.
 enum class AfterSnap { StopCamera, ProcessEnds };
 
-// Runs a Snap command; prints each file written on `out`.
+// Runs a Snap command; prints each file written on `out`. With `stamp` (loaded for a line with
+// a stamp format), each picture gets its stamp before it is encoded.
 int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& err,
-                      AfterSnap after = AfterSnap::StopCamera);
+                      AfterSnap after = AfterSnap::StopCamera,
+                      const commands::PictureStamp* stamp = nullptr);
 
 }  // namespace app

@@ -7,6 +7,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cmath>
+#include <utility>
+
+#include "commands/StampText.h"
 
 namespace app {
 namespace {
@@ -18,9 +21,54 @@ CommandLine Invalid(const QString& text) {
     return line;
 }
 
+// `--stamp` takes its format only as `--stamp=FORMAT`, as GNU programs take an optional value
+// (`ls --color[=WHEN]`): a bare --stamp never swallows the FILE after it. The format is taken
+// out here and the parser sees a plain --stamp. An argument with a '%' right after a bare
+// --stamp was meant as its format: `problem` says how to write it.
+QStringList TakeStampFormat(const QStringList& arguments, std::optional<QString>& format,
+                            QString& problem) {
+    QStringList rest;
+    bool afterBareStamp = false;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const bool followsBareStamp = std::exchange(afterBareStamp, false);
+        // The program's name, and everything after "--", is no option.
+        if (i == 0 || optionsEnded) {
+            rest << argument;
+            continue;
+        }
+        if (argument == QStringLiteral("--")) optionsEnded = true;
+        const qsizetype dashes = argument.startsWith(QStringLiteral("--")) ? 2 : 1;
+        const QStringView name = QStringView(argument).mid(dashes);
+        if (argument.startsWith(QLatin1Char('-')) && name == QStringLiteral("stamp")) {
+            format = QString::fromLatin1(commands::kDefaultStampFormat);
+            afterBareStamp = true;
+            rest << QStringLiteral("--stamp");
+            continue;
+        }
+        if (argument.startsWith(QLatin1Char('-')) && name.startsWith(QStringLiteral("stamp="))) {
+            format = name.mid(6).toString();
+            rest << QStringLiteral("--stamp");
+            continue;
+        }
+        if (followsBareStamp && !argument.startsWith(QLatin1Char('-')) &&
+            argument.contains(QLatin1Char('%'))) {
+            problem = QCoreApplication::translate(
+                          "CommandLine", "--stamp takes its format as --stamp=FORMAT: --stamp='%1'")
+                          .arg(argument);
+        }
+        rest << argument;
+    }
+    return rest;
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
+CommandLine ParseCommandLine(const QStringList& givenArguments) {
+    std::optional<QString> stampFormat;
+    QString stampProblem;
+    const QStringList arguments = TakeStampFormat(givenArguments, stampFormat, stampProblem);
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate(
         "CommandLine",
@@ -57,7 +105,28 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QCoreApplication::translate("CommandLine",
                                     "Print the cameras, one per line, as the add dialog lists "
                                     "them."));
-    parser.addOptions({snap, every, count, camera, list});
+    const QCommandLineOption stamp(
+        QStringLiteral("stamp"),
+        QCoreApplication::translate(
+            "CommandLine",
+            "With --snap or --every: draw the date and time into the picture's bottom-right "
+            "corner before it is saved. --stamp=FORMAT chooses the text: strftime fields "
+            "(the default is %Y-%m-%d %H:%M:%S), free text, and %{camera} for the camera's "
+            "name."));
+    const QCommandLineOption film(
+        QStringLiteral("film"),
+        QCoreApplication::translate("CommandLine",
+                                    "Make a WebM film (VP8) of the JPEG pictures in DIR, in the "
+                                    "order they were taken, and write it to OUT.webm, which must "
+                                    "not exist yet."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption fps(
+        QStringLiteral("fps"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --film: pictures per second, 1 to 120 (25 if not "
+                                    "given)."),
+        QStringLiteral("N"));
+    parser.addOptions({snap, every, count, camera, list, stamp, film, fps});
     const QCommandLineOption serve(
         QStringLiteral("serve"),
         QCoreApplication::translate("CommandLine",
@@ -105,6 +174,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("FILE"),
         QCoreApplication::translate("CommandLine", "With --snap: the JPEG file to write."),
         QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("OUT.webm"),
+        QCoreApplication::translate("CommandLine", "With --film: the film to write."),
+        QStringLiteral("[OUT.webm]"));
 
     if (!parser.parse(arguments)) return Invalid(parser.errorText());
 
@@ -128,7 +201,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         parser.isSet(servePassword) || parser.isSet(serveCertificate) || parser.isSet(serveKey);
     if (parser.isSet(serve)) {
         if (parser.isSet(snap) || parser.isSet(every) || parser.isSet(count) ||
-            parser.isSet(list) || !positional.isEmpty()) {
+            parser.isSet(list) || parser.isSet(stamp) || parser.isSet(film) || parser.isSet(fps) ||
+            !positional.isEmpty()) {
             return Invalid(QCoreApplication::translate(
                 "CommandLine", "--serve goes with --camera and the --serve- options only."));
         }
@@ -152,6 +226,51 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             "CommandLine", "--serve-password-file, --serve-cert and --serve-key go with --serve."));
     }
     const bool snapping = parser.isSet(snap) || parser.isSet(every);
+    if (!stampProblem.isEmpty()) return Invalid(stampProblem);
+    if (parser.isSet(film)) {
+        if (snapping || parser.isSet(list) || parser.isSet(camera) || parser.isSet(count) ||
+            parser.isSet(stamp)) {
+            return Invalid(QCoreApplication::translate(
+                "CommandLine", "--film takes only a folder, the film's file and --fps."));
+        }
+        if (positional.size() != 1) {
+            return Invalid(QCoreApplication::translate(
+                "CommandLine", "--film needs the film's file: --film DIR OUT.webm"));
+        }
+        line.filmFolder = parser.value(film);
+        line.file = positional.front();
+        if (line.filmFolder.isEmpty()) {
+            return Invalid(QCoreApplication::translate("CommandLine", "--film needs a folder."));
+        }
+        if (!line.file.endsWith(QStringLiteral(".webm"), Qt::CaseInsensitive)) {
+            return Invalid(
+                QCoreApplication::translate("CommandLine",
+                                            "The film is a WebM file: its name ends in .webm, "
+                                            "not \"%1\".")
+                    .arg(line.file));
+        }
+        if (parser.isSet(fps)) {
+            bool ok = false;
+            const int n = parser.value(fps).toInt(&ok);
+            if (!ok || n < 1 || n > 120) {
+                return Invalid(
+                    QCoreApplication::translate("CommandLine",
+                                                "--fps needs a whole number from 1 to 120, not "
+                                                "\"%1\".")
+                        .arg(parser.value(fps)));
+            }
+            line.filmFps = n;
+        }
+        line.action = CommandLine::Action::Film;
+        return line;
+    }
+    if (parser.isSet(fps)) {
+        return Invalid(QCoreApplication::translate("CommandLine", "--fps goes with --film."));
+    }
+    if (parser.isSet(stamp) && !snapping) {
+        return Invalid(
+            QCoreApplication::translate("CommandLine", "--stamp goes with --snap or --every."));
+    }
     if (parser.isSet(list)) {
         if (snapping || parser.isSet(camera) || parser.isSet(count) || !positional.isEmpty()) {
             return Invalid(
@@ -173,6 +292,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
 
     line.action = CommandLine::Action::Snap;
+    line.stampFormat = stampFormat;
+    if (line.stampFormat && line.stampFormat->isEmpty()) {
+        return Invalid(QCoreApplication::translate("CommandLine",
+                                                   "--stamp= needs a text or a field to draw."));
+    }
     if (positional.size() > 1) {
         return Invalid(QCoreApplication::translate("CommandLine", "Unexpected argument: %1")
                            .arg(positional.at(1)));

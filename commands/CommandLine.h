@@ -5,8 +5,9 @@
 #pragma once
 // What the user asked for on the command line: the window (the default), snapshots without a
 // dialog (`--snap [FILE]`, `--every SECONDS [--count N]`, `--camera NAME`), the list of cameras
-// (`--list`), the camera served over HTTP (`--serve [ADDRESS:]PORT`), or help and version. Parsing
-// only; nothing is started here.
+// (`--list`), the camera served over HTTP (`--serve [ADDRESS:]PORT`), a time-lapse film of a
+// folder's pictures (`--film DIR OUT.webm [--fps N]`), or help and version. Parsing only; nothing
+// is started here.
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ struct CommandLine {
         Snap,     // save one snapshot, or a series with `every`
         List,     // print the cameras, one per line
         Serve,    // serve the camera's pictures over HTTP until stopped
+        Film,     // make a film of the pictures in `filmFolder`, written to `file`
         Help,     // print `text`
         Version,  // print `text`
         Invalid,  // print `text` on stderr and exit with an error
@@ -35,6 +37,10 @@ struct CommandLine {
     QString servePasswordFile;
     QString serveCertificateFile;
     QString serveKeyFile;
+    // Snap: the stamp's format (commands/StampText.h) when each picture gets one.
+    std::optional<QString> stampFormat;
+    QString filmFolder;  // Film: the folder whose JPEG files become the film
+    int filmFps = 25;    // Film: pictures per second
 };
 
 // The program's arguments, its name first; needs no application object, so the line is parsed

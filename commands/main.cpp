@@ -15,12 +15,15 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/Messages.h"
 #include "app/WindowBus.h"
 #include "commands/CameraCommands.h"
 #include "commands/CommandLine.h"
 #include "commands/ServeCommand.h"
+#include "commands/FilmCommand.h"
+#include "commands/PictureStamp.h"
 #include "commands/WindowProgram.h"
 #include "platform/gst/GstBackend.h"
 #include "platform/qtcore/QtProfileStore.h"
@@ -44,8 +47,10 @@ bool SessionBusMayRun() {
 
 // A snapshot command: through the running window when there is one, else from the camera
 // itself with no window.
-int RunSnapCommand(const app::CommandLine& line) {
-    if (!line.everySeconds && line.camera.isEmpty() && SessionBusMayRun()) {
+// A stamp is drawn by this process on the camera's own picture, so a stamped snapshot is not
+// asked of the window.
+int RunSnapCommand(const app::CommandLine& line, const commands::PictureStamp* stamp) {
+    if (!line.everySeconds && line.camera.isEmpty() && !line.stampFormat && SessionBusMayRun()) {
         const QString file =
             line.file.isEmpty() ? QString() : QDir::current().absoluteFilePath(line.file);
         if (const std::optional<app::BusSnapshot> answer = app::WindowBusClient().Snap(file)) {
@@ -59,7 +64,7 @@ int RunSnapCommand(const app::CommandLine& line) {
     }
     InstallPlatform();
     // main ends the process with std::_Exit as soon as the command is done.
-    return app::SnapWithoutWindow(line, std::cout, std::cerr, app::AfterSnap::ProcessEnds);
+    return app::SnapWithoutWindow(line, std::cout, std::cerr, app::AfterSnap::ProcessEnds, stamp);
 }
 
 // Serving: the running window shares its camera when there is one (so window and clients use
@@ -94,15 +99,17 @@ int RunServeCommand(const app::CommandLine& line) {
     return app::ServeWithoutWindow(line, std::cout, std::cerr);
 }
 
-int RunCommand(const app::CommandLine& line) {
+int RunCommand(const app::CommandLine& line, const commands::PictureStamp* stamp) {
     switch (line.action) {
         case app::CommandLine::Action::List:
             InstallPlatform();
             return app::PrintCameraList(std::cout);
         case app::CommandLine::Action::Snap:
-            return RunSnapCommand(line);
+            return RunSnapCommand(line, stamp);
         case app::CommandLine::Action::Serve:
             return RunServeCommand(line);
+        case app::CommandLine::Action::Film:
+            return commands::MakeFilm(line, std::cout, std::cerr);
         default:
             return app::kCommandDone;
     }
@@ -148,10 +155,22 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_LOGGING_RULES")) {
         QLoggingCategory::setFilterRules(QStringLiteral("stillframe.*=false"));
     }
+    // A stamp needs Qt GUI's text stack: its module makes the application object (a
+    // QGuiApplication with no display), so it is loaded first, and only for a stamp.
+    std::unique_ptr<commands::PictureStamp> stamp;
+    if (line.stampFormat) {
+        std::string problem;
+        stamp = commands::PictureStamp::Load(&argc, argv, problem);
+        if (!stamp) {
+            std::cerr << "stillframe: " << problem << '\n';
+            return app::kCommandFailed;
+        }
+    }
     // Qt's own translations are for its dialogs and its parser's texts, which the commands
     // never show once the line is parsed: none is loaded.
-    QCoreApplication application(argc, argv);
-    const int status = RunCommand(line);
+    std::optional<QCoreApplication> application;
+    if (!QCoreApplication::instance()) application.emplace(argc, argv);
+    const int status = RunCommand(line, stamp.get());
     // The camera is stopped and every file is written and closed by now; the rest of the
     // teardown is not worth a script's wait.
     std::cout.flush();

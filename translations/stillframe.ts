@@ -64,6 +64,58 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>--stamp takes its format as --stamp=FORMAT: --stamp=&apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --snap or --every: draw the date and time into the picture&apos;s bottom-right corner before it is saved. --stamp=FORMAT chooses the text: strftime fields (the default is %Y-%m-%d %H:%M:%S), free text, and %{camera} for the camera&apos;s name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make a WebM film (VP8) of the JPEG pictures in DIR, in the order they were taken, and write it to OUT.webm, which must not exist yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --film: pictures per second, 1 to 120 (25 if not given).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --film: the film to write.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--film takes only a folder, the film&apos;s file and --fps.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--film needs the film&apos;s file: --film DIR OUT.webm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--film needs a folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The film is a WebM file: its name ends in .webm, not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--fps needs a whole number from 1 to 120, not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--fps goes with --film.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--stamp goes with --snap or --every.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--stamp= needs a text or a field to draw.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Serve the camera&apos;s pictures over HTTP on [ADDRESS:]PORT (ADDRESS: 127.0.0.1 unless given): /snapshot, /stream, /state and a page at /, until Ctrl+C. Other addresses than this computer&apos;s own need --serve-password-file.</source>
         <translation type="unfinished"></translation>
     </message>

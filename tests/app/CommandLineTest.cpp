@@ -139,3 +139,90 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionNamesTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// --stamp takes a format only as --stamp=FORMAT, so a bare --stamp never takes the FILE after
+// it; --film takes a folder, the film's file and --fps.
+TEST(CommandLine, StampAndFilm) {
+    struct Case {
+        QStringList arguments;
+        Action action;
+        QString file;
+        std::optional<QString> stamp;
+        QString filmFolder;
+        int fps;
+    };
+    const QString byDefault = QStringLiteral("%Y-%m-%d %H:%M:%S");
+    const Case cases[] = {
+        {{"--snap"}, Action::Snap, {}, {}, {}, 25},
+        {{"--snap", "--stamp"}, Action::Snap, {}, byDefault, {}, 25},
+        {{"--snap", "--stamp", "shot.jpg"}, Action::Snap, "shot.jpg", byDefault, {}, 25},
+        {{"--snap", "--stamp=%H:%M  Front door", "shot.jpg"},
+         Action::Snap,
+         "shot.jpg",
+         "%H:%M  Front door",
+         {},
+         25},
+        {{"--every", "5", "-stamp=%{camera}"}, Action::Snap, {}, "%{camera}", {}, 25},
+        {{"--stamp=a=b", "--snap"}, Action::Snap, {}, "a=b", {}, 25},
+        {{"--film", "pictures", "garden.webm"}, Action::Film, "garden.webm", {}, "pictures", 25},
+        {{"--film=pictures", "GARDEN.WEBM", "--fps", "10"},
+         Action::Film,
+         "GARDEN.WEBM",
+         {},
+         "pictures",
+         10},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = Parse(c.arguments);
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.action, c.action) << what << ": " << line.text.toStdString();
+        EXPECT_EQ(line.file, c.file) << what;
+        EXPECT_EQ(line.stampFormat, c.stamp) << what;
+        EXPECT_EQ(line.filmFolder, c.filmFolder) << what;
+        EXPECT_EQ(line.filmFps, c.fps) << what;
+    }
+}
+
+TEST(CommandLine, StampAndFilmMistakesAreRefusedWithAReason) {
+    struct Case {
+        QStringList arguments;
+        const char* reasonMentions;
+    };
+    const Case cases[] = {
+        {{"--stamp"}, "--snap"},
+        {{"--list", "--stamp"}, "--stamp"},
+        {{"--snap", "--stamp", "%H:%M"}, "--stamp='%H:%M'"},
+        {{"--snap", "--stamp="}, "--stamp="},
+        {{"--film", "pictures"}, "OUT.webm"},
+        {{"--film", "pictures", "a.webm", "b.webm"}, "OUT.webm"},
+        {{"--film", "pictures", "garden.mp4"}, "\"garden.mp4\""},
+        {{"--film", "", "garden.webm"}, "folder"},
+        {{"--film", "p", "o.webm", "--fps", "0"}, "\"0\""},
+        {{"--film", "p", "o.webm", "--fps", "121"}, "\"121\""},
+        {{"--film", "p", "o.webm", "--fps", "2.5"}, "\"2.5\""},
+        {{"--fps", "5"}, "--film"},
+        {{"--snap", "--fps", "5"}, "--film"},
+        {{"--film", "p", "o.webm", "--snap"}, "--film"},
+        {{"--film", "p", "o.webm", "--stamp"}, "--film"},
+        {{"--film", "p", "o.webm", "--camera", "USB Camera"}, "--film"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = Parse(c.arguments);
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.action, Action::Invalid) << what;
+        EXPECT_TRUE(line.text.contains(QLatin1String(c.reasonMentions)))
+            << what << ": " << line.text.toStdString();
+    }
+}
+
+TEST(CommandLine, HelpNamesTheStampAndTheFilm) {
+    const CommandLine help = Parse({"--help"});
+    ASSERT_EQ(help.action, Action::Help);
+    for (const char* option : {"--stamp", "%{camera}", "--film", "--fps", "OUT.webm"}) {
+        EXPECT_TRUE(help.text.contains(QLatin1String(option))) << option;
+    }
+}
+
+}  // namespace

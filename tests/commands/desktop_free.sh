@@ -4,11 +4,12 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The commands run without the desktop: `--snap`, `--every`, `--list`, `--help` and `--version`
-# load no Qt GUI, Qt Widgets, fontconfig, EGL or GLX at any moment of their run (the dynamic
-# loader's own record of every library it initialised, dlopen'd plugins included), and in a bare
-# environment, as cron or a system service gives one (no XDG_RUNTIME_DIR, no session bus, no
-# display), they print nothing but their own lines.
+# The commands run without the desktop: `--snap`, `--every`, `--film`, `--list`, `--help` and
+# `--version` load no Qt GUI, Qt Widgets, fontconfig, EGL or GLX at any moment of their run (the
+# dynamic loader's own record of every library it initialised, dlopen'd plugins included), and in
+# a bare environment, as cron or a system service gives one (no XDG_RUNTIME_DIR, no session bus,
+# no display), they print nothing but their own lines. Only `--stamp` loads Qt GUI's text stack,
+# and it works in the bare environment too.
 #
 # Usage: desktop_free.sh <stillframe>
 set -euo pipefail
@@ -62,6 +63,29 @@ bare_run --every 0.2 --count 2
 [ "$(wc -l <<<"$out")" -eq 2 ] || fail "--every --count 2 printed '$out'"
 [ -z "$err" ] || fail "--every printed on stderr: $err"
 loaded_nothing_of_the_desktop "--every"
+
+# A stamp loads Qt GUI's text stack, and only then: the bare environment has no display, and
+# the picture is still written with nothing else said.
+bare_run --snap --stamp stamped.jpg
+[ "$status" -eq 0 ] || fail "--snap --stamp ended with $status: $err"
+[ "$out" = "$work/stamped.jpg" ] || fail "--snap --stamp printed '$out'"
+[ -z "$err" ] || fail "--snap --stamp printed on stderr: $err"
+[ "$(/usr/bin/identify -format '%m %w %h' "$work/stamped.jpg")" = "JPEG 640 480" ] ||
+    fail "stamped.jpg is no 640 x 480 JPEG"
+grep -q '^libQt6Gui' "$work/loaded" || fail "--snap --stamp drew with no Qt GUI"
+[ "$(/usr/bin/convert "$work/stamped.jpg" -crop 4x4+636+476 -colorspace gray -format '%[fx:mean<0.1]' info:)" = 1 ] ||
+    fail "stamped.jpg has no stamp in its corner"
+echo "--snap --stamp: $(wc -l <"$work/loaded") libraries, Qt GUI among them, the stamp drawn"
+
+# A film of two of those pictures, on GStreamer alone.
+mkdir "$work/pictures"
+cp "$work/one.jpg" "$work/stamped.jpg" "$work/pictures/"
+bare_run --film pictures film.webm --fps 2
+[ "$status" -eq 0 ] || fail "--film ended with $status: $err"
+[ "$out" = "$work/film.webm" ] || fail "--film printed '$out'"
+[ -z "$err" ] || fail "--film printed on stderr: $err"
+[ -s "$work/film.webm" ] || fail "--film wrote no film"
+loaded_nothing_of_the_desktop "--film"
 
 bare_run --list
 [ "$status" -eq 0 ] || fail "--list ended with $status: $err"

@@ -89,6 +89,7 @@ std::optional<PixelSize> JpegDecoder::Size(const std::uint8_t* data, std::size_t
 bool JpegDecoder::Decode(const std::uint8_t* data, std::size_t bytes, int eighths,
                          const BgrxRows& rows, Quality quality) {
     jpeg_decompress_struct& info = state_->info;
+    warnings_ = 0;
     if (setjmp(state_->errors.jump)) {
         error_ = state_->errors.message;
         jpeg_abort_decompress(&info);
@@ -119,6 +120,7 @@ bool JpegDecoder::Decode(const std::uint8_t* data, std::size_t bytes, int eighth
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
+    warnings_ = state_->errors.manager.num_warnings;
     return true;
 }
 

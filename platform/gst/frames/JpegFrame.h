@@ -47,10 +47,15 @@ public:
     // libjpeg's text for the last failure.
     const std::string& Error() const { return error_; }
 
+    // How many of libjpeg's warnings the last Decode gave (data cut short, a damaged block):
+    // such a frame is decoded with grey or smeared parts, fine for the pane, not for a film.
+    long Warnings() const { return warnings_; }
+
 private:
     struct State;
     State* state_;
     std::string error_;
+    long warnings_ = 0;
 };
 
 }  // namespace gstplatform
