@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdlib>
-#include <cstring>
+#include <QByteArray>
 #include <memory>
 
 #include "stamp/StampPainter.h"
@@ -42,10 +42,9 @@ std::unique_ptr<QGuiApplication>& Application() {
 }
 
 int Fail(char* problem, std::size_t size, const char* why) {
-    if (problem && size > 0) {
-        std::strncpy(problem, why, size - 1);
-        problem[size - 1] = '\0';
-    }
+    // Qt's copy, which always ends the text: the module then calls no libc string function
+    // that the hardening checks expect in its fortified form.
+    if (problem && size > 0) qstrncpy(problem, why, size);
     return 1;
 }
 
