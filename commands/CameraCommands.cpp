@@ -4,15 +4,11 @@
 
 #include "commands/CameraCommands.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <algorithm>
-#include <csignal>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -23,6 +19,7 @@
 #include "app/Messages.h"
 #include "app/SettingsFile.h"
 #include "app/SnapshotQuality.h"
+#include "commands/SeriesRun.h"
 #include "export/GPP2J.h"
 #include "platform/helper/Helper.h"
 #include "platform/qtcore/ConfigurationFolder.h"
@@ -39,44 +36,6 @@ std::filesystem::path NextFreeTarget() {
     const std::filesystem::path folder = toolkit::CurrentToolkit().PicturesFolder();
     return folder / OfferedFileTitle(folder.string(), kOfferedTitle, ".jpg");
 }
-
-// SIGINT and SIGTERM end a series between two snapshots: the handler only writes a byte, which
-// the event loop reads once the snapshot in hand is written.
-int stopSignalFds[2] = {-1, -1};
-
-void OnStopSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(stopSignalFds[1], &byte, 1);
-}
-
-class StopSignals {
-public:
-    StopSignals() {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, stopSignalFds) != 0) return;
-        struct sigaction action = {};
-        action.sa_handler = OnStopSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGINT, &action, &previousInt_);
-        ::sigaction(SIGTERM, &action, &previousTerm_);
-        notifier_ = std::make_unique<QSocketNotifier>(stopSignalFds[0], QSocketNotifier::Read);
-    }
-    ~StopSignals() {
-        if (!notifier_) return;
-        ::sigaction(SIGINT, &previousInt_, nullptr);
-        ::sigaction(SIGTERM, &previousTerm_, nullptr);
-        notifier_.reset();
-        ::close(stopSignalFds[0]);
-        ::close(stopSignalFds[1]);
-        stopSignalFds[0] = stopSignalFds[1] = -1;
-    }
-    QSocketNotifier* Notifier() const { return notifier_.get(); }
-
-private:
-    struct sigaction previousInt_ = {};
-    struct sigaction previousTerm_ = {};
-    std::unique_ptr<QSocketNotifier> notifier_;
-};
 
 // A camera session of the chosen camera, and the snapshots written from it.
 class UnseenCamera {
@@ -130,31 +89,18 @@ private:
     session::CameraSession session_;
 };
 
-int RunSeries(UnseenCamera& camera, const CommandLine& line) {
-    StopSignals stop;
-    int status = kCommandDone;
-    long taken = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    QEventLoop loop;
-    const auto takeOne = [&] {
-        if (!camera.SnapTo(NextFreeTarget())) {
-            status = kCommandFailed;
-            loop.quit();
-            return;
-        }
-        if (line.count && ++taken >= *line.count) loop.quit();
-    };
-    QObject::connect(&timer, &QTimer::timeout, &loop, takeOne);
-    if (stop.Notifier()) {
-        QObject::connect(stop.Notifier(), &QSocketNotifier::activated, &loop, [&] { loop.quit(); });
-    }
-    takeOne();
-    if (line.count && taken >= *line.count) return status;
-    if (status != kCommandDone) return status;
-    timer.start(static_cast<int>(std::clamp(*line.everySeconds * 1000.0, 1.0, 2147483647.0)));
-    loop.exec();
-    return status;
+// A series as the command line asks for it.
+SeriesPlan PlanOf(const CommandLine& line, const std::string& camera) {
+    SeriesPlan plan;
+    plan.camera = camera;
+    plan.rules.interval = std::llround(*line.everySeconds * 1000.0);
+    plan.rules.window = line.between;
+    plan.rules.lasting = line.forMillis;
+    plan.count = line.count;
+    plan.folder = line.into.isEmpty() ? std::filesystem::path(toolkit::CurrentToolkit().PicturesFolder())
+                                      : std::filesystem::absolute(line.into.toStdString());
+    plan.pattern = line.name.toStdString();
+    return plan;
 }
 
 }  // namespace
@@ -215,9 +161,9 @@ int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& 
         }
         name = *remembered;
     }
+    if (line.everySeconds) return RunSeries(PlanOf(line, name), out, err);
     auto camera = std::make_unique<UnseenCamera>(out, err);
     if (!camera->Start(name)) return kCommandFailed;
-    if (line.everySeconds) return RunSeries(*camera, line);
     const std::filesystem::path target =
         line.file.isEmpty() ? NextFreeTarget() : std::filesystem::absolute(line.file.toStdString());
     const int status = camera->SnapTo(target) ? kCommandDone : kCommandFailed;

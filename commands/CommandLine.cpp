@@ -6,7 +6,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
+
+#include "series/Duration.h"
+#include "series/FileNames.h"
 
 namespace app {
 namespace {
@@ -39,9 +43,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption every(
         QStringLiteral("every"),
         QCoreApplication::translate("CommandLine",
-                                    "With --snap: a series, one snapshot every SECONDS, each "
-                                    "under the next free name, until --count or Ctrl+C."),
-        QStringLiteral("SECONDS"));
+                                    "A series, one snapshot every DURATION (90, 0.5, 5min, 1h, "
+                                    "1d), on the clock: at the multiples of DURATION from local "
+                                    "midnight. Until --count, --for, Ctrl+C or SIGTERM."),
+        QStringLiteral("DURATION"));
     const QCommandLineOption count(
         QStringLiteral("count"),
         QCoreApplication::translate("CommandLine", "With --every: stop after N snapshots."),
@@ -57,14 +62,45 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QCoreApplication::translate("CommandLine",
                                     "Print the cameras, one per line, as the add dialog lists "
                                     "them."));
+    // A series' rules.
+    const QCommandLineOption between(
+        QStringLiteral("between"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --every: snapshots only between these local times, "
+                                    "HH:MM-HH:MM (across midnight too: 22:00-06:00)."),
+        QStringLiteral("HOURS"));
+    const QCommandLineOption lasting(
+        QStringLiteral("for"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --every: end the series after DURATION (30min, 3d)."),
+        QStringLiteral("DURATION"));
+    const QCommandLineOption into(
+        QStringLiteral("into"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --every: write the snapshots into DIR instead of the "
+                                    "save folder; DIR must exist."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption name(
+        QStringLiteral("name"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --every: name each snapshot by PATTERN, with strftime "
+                                    "fields of its time (garden-%Y%m%d-%H%M%S.jpg, "
+                                    "%Y/%m/%d/%H%M.jpg); folders inside DIR are made as needed, "
+                                    "an existing file is never replaced."),
+        QStringLiteral("PATTERN"));
+    // Qt's window takes -name too (the X11 resource name): without --snap or --every the word
+    // is the window's, as before.
+    const QList<QCommandLineOption> seriesOptions = {between, lasting, into};
     parser.addOptions({snap, every, count, camera, list});
+    parser.addOptions(seriesOptions);
+    parser.addOption(name);
     // Qt's own options for the window (-platform xcb, -style Fusion, -reverse, ...): parsed here,
     // since the line is parsed once, before any application object exists, and left in the
     // arguments for the window's QApplication. Single-dash words are options of their own.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
                              "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "style",
-                             "stylesheet", "display", "geometry", "title", "name", "visual"}) {
+                             "stylesheet", "display", "geometry", "title", "visual"}) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
@@ -98,8 +134,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 
     const QStringList positional = parser.positionalArguments();
     const bool snapping = parser.isSet(snap) || parser.isSet(every);
+    const bool seriesRules = std::any_of(seriesOptions.begin(), seriesOptions.end(),
+                                         [&](const QCommandLineOption& o) { return parser.isSet(o); });
     if (parser.isSet(list)) {
-        if (snapping || parser.isSet(camera) || parser.isSet(count) || !positional.isEmpty()) {
+        if (snapping || seriesRules || parser.isSet(name) || parser.isSet(camera) ||
+            parser.isSet(count) ||
+            !positional.isEmpty()) {
             return Invalid(
                 QCoreApplication::translate("CommandLine", "--list takes no other option."));
         }
@@ -107,9 +147,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return line;
     }
     if (!snapping) {
-        if (parser.isSet(camera) || parser.isSet(count)) {
+        if (parser.isSet(camera) || parser.isSet(count) || seriesRules) {
             return Invalid(QCoreApplication::translate(
-                "CommandLine", "--camera and --count go with --snap or --every."));
+                "CommandLine", "--camera, --count and a series' rules go with --snap or --every."));
         }
         if (!positional.isEmpty()) {
             return Invalid(QCoreApplication::translate("CommandLine", "Unexpected argument: %1")
@@ -129,15 +169,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return Invalid(QCoreApplication::translate("CommandLine", "--camera needs a name."));
     }
     if (parser.isSet(every)) {
-        bool ok = false;
-        const double seconds = parser.value(every).toDouble(&ok);
-        if (!ok || !std::isfinite(seconds) || seconds <= 0) {
+        const std::optional<series::Millis> interval =
+            series::ParseDuration(parser.value(every).toStdString());
+        if (!interval) {
             return Invalid(
                 QCoreApplication::translate("CommandLine",
-                                            "--every needs a number of seconds above 0, not "
-                                            "\"%1\".")
+                                            "--every needs a length of time of 1 ms or more "
+                                            "(90, 0.5, 5min, 1h), not \"%1\".")
                     .arg(parser.value(every)));
         }
+        const double seconds = static_cast<double>(*interval) / 1000.0;
         if (!line.file.isEmpty()) {
             return Invalid(QCoreApplication::translate(
                 "CommandLine", "A series takes no FILE: each snapshot gets the next free name."));
@@ -157,6 +198,42 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                .arg(parser.value(count)));
         }
         line.count = n;
+    }
+    // A series' rules, each checked by the series' own parser.
+    if ((seriesRules || parser.isSet(name)) && !line.everySeconds) {
+        return Invalid(QCoreApplication::translate(
+            "CommandLine", "--between, --for, --into and --name go with --every."));
+    }
+    if (parser.isSet(between)) {
+        line.between = series::ParseTimeWindow(parser.value(between).toStdString());
+        if (!line.between) {
+            return Invalid(QCoreApplication::translate(
+                               "CommandLine",
+                               "--between needs two different local times, HH:MM-HH:MM, not \"%1\".")
+                               .arg(parser.value(between)));
+        }
+    }
+    if (parser.isSet(lasting)) {
+        line.forMillis = series::ParseDuration(parser.value(lasting).toStdString());
+        if (!line.forMillis) {
+            return Invalid(QCoreApplication::translate(
+                               "CommandLine", "--for needs a length of time (30min, 3d), not \"%1\".")
+                               .arg(parser.value(lasting)));
+        }
+    }
+    if (parser.isSet(into)) {
+        line.into = parser.value(into);
+        if (line.into.isEmpty()) {
+            return Invalid(QCoreApplication::translate("CommandLine", "--into needs a folder."));
+        }
+    }
+    if (parser.isSet(name)) {
+        line.name = parser.value(name);
+        const std::string problem = series::PatternProblem(line.name.toStdString());
+        if (!problem.empty()) {
+            return Invalid(QCoreApplication::translate("CommandLine", "--name \"%1\": %2.")
+                               .arg(line.name, QString::fromStdString(problem)));
+        }
     }
     return line;
 }

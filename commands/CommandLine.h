@@ -9,7 +9,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
+
+#include "series/TimeWindow.h"
 
 namespace app {
 
@@ -28,6 +31,11 @@ struct CommandLine {
     std::optional<double> everySeconds;  // Snap: a series, one snapshot this often
     std::optional<long> count;           // Snap with `everySeconds`: how many; none: until stopped
     QString text;                        // Help, Version, Invalid: what to print
+    // A series' further rules, with `everySeconds` (checked by series/'s own parsers).
+    std::optional<series::TimeWindow> between;  // --between: shots only in these hours
+    std::optional<std::int64_t> forMillis;      // --for: the series ends after this long
+    QString into;                               // --into: the folder; empty: the save folder
+    QString name;                               // --name: a strftime pattern, empty: next free
 };
 
 // The program's arguments, its name first; needs no application object, so the line is parsed
