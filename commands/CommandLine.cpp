@@ -88,9 +88,30 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                     "%Y/%m/%d/%H%M.jpg); folders inside DIR are made as needed, "
                                     "an existing file is never replaced."),
         QStringLiteral("PATTERN"));
+    const QCommandLineOption keep(
+        QStringLiteral("keep"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --every: keep the newest N pictures of this series, "
+                                    "deleting its older ones (only files it wrote)."),
+        QStringLiteral("N"));
+    const QCommandLineOption keepFor(
+        QStringLiteral("keep-for"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --every: delete this series' pictures older than "
+                                    "DURATION (14d)."),
+        QStringLiteral("DURATION"));
+    const QCommandLineOption minFree(
+        QStringLiteral("min-free"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --every: the free space to leave on the disk (2GiB, "
+                                    "5%; default 1GiB or 5%, whichever is less). Below it the "
+                                    "series deletes its oldest pictures when --keep or "
+                                    "--keep-for is given, else pauses until space returns."),
+        QStringLiteral("SIZE"));
     // Qt's window takes -name too (the X11 resource name): without --snap or --every the word
     // is the window's, as before.
-    const QList<QCommandLineOption> seriesOptions = {between, lasting, into};
+    const QList<QCommandLineOption> seriesOptions = {between, lasting, into, keep, keepFor,
+                                                     minFree};
     parser.addOptions({snap, every, count, camera, list});
     parser.addOptions(seriesOptions);
     parser.addOption(name);
@@ -202,7 +223,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     // A series' rules, each checked by the series' own parser.
     if ((seriesRules || parser.isSet(name)) && !line.everySeconds) {
         return Invalid(QCoreApplication::translate(
-            "CommandLine", "--between, --for, --into and --name go with --every."));
+            "CommandLine",
+            "--between, --for, --into, --name, --keep, --keep-for and --min-free go with "
+            "--every."));
     }
     if (parser.isSet(between)) {
         line.between = series::ParseTimeWindow(parser.value(between).toStdString());
@@ -233,6 +256,33 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         if (!problem.empty()) {
             return Invalid(QCoreApplication::translate("CommandLine", "--name \"%1\": %2.")
                                .arg(line.name, QString::fromStdString(problem)));
+        }
+    }
+    if (parser.isSet(keep)) {
+        bool ok = false;
+        const long n = parser.value(keep).toLong(&ok);
+        if (!ok || n < 1) {
+            return Invalid(QCoreApplication::translate(
+                               "CommandLine", "--keep needs a whole number above 0, not \"%1\".")
+                               .arg(parser.value(keep)));
+        }
+        line.keep = n;
+    }
+    if (parser.isSet(keepFor)) {
+        line.keepForMillis = series::ParseDuration(parser.value(keepFor).toStdString());
+        if (!line.keepForMillis) {
+            return Invalid(QCoreApplication::translate(
+                               "CommandLine", "--keep-for needs a length of time (14d), not \"%1\".")
+                               .arg(parser.value(keepFor)));
+        }
+    }
+    if (parser.isSet(minFree)) {
+        line.minFree = series::ParseSpaceFloor(parser.value(minFree).toStdString());
+        if (!line.minFree) {
+            return Invalid(QCoreApplication::translate(
+                               "CommandLine",
+                               "--min-free needs an amount of space (2GiB, 500MB, 5%), not \"%1\".")
+                               .arg(parser.value(minFree)));
         }
     }
     return line;

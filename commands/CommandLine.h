@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "series/Duration.h"
 #include "series/TimeWindow.h"
 
 namespace app {
@@ -36,6 +37,9 @@ struct CommandLine {
     std::optional<std::int64_t> forMillis;      // --for: the series ends after this long
     QString into;                               // --into: the folder; empty: the save folder
     QString name;                               // --name: a strftime pattern, empty: next free
+    std::optional<long> keep;                   // --keep: the newest N of the series stay
+    std::optional<std::int64_t> keepForMillis;  // --keep-for: pictures stay this long
+    std::optional<series::SpaceFloor> minFree;  // --min-free; none: the default floor
 };
 
 // The program's arguments, its name first; needs no application object, so the line is parsed

@@ -4,6 +4,8 @@
 
 #include "commands/SeriesRun.h"
 
+#include <sys/statvfs.h>
+
 #include <QEventLoop>
 #include <QTimer>
 #include <csignal>
@@ -15,6 +17,7 @@
 #include "commands/CameraCommands.h"
 #include "commands/SeriesFolder.h"
 #include "commands/SeriesLog.h"
+#include "commands/SeriesRecord.h"
 #include "commands/StopSignals.h"
 #include "export/GPP2J.h"
 #include "session/CameraSession.h"
@@ -58,6 +61,9 @@ std::string Clause(std::string text) {
 }
 
 std::string Shots(long n) { return std::to_string(n) + (n == 1 ? " shot" : " shots"); }
+std::string Pictures(long n) {
+    return std::to_string(n) + (n == 1 ? " picture" : " pictures");
+}
 
 class Series {
 public:
@@ -66,6 +72,7 @@ public:
           out_(out),
           log_(err, SeriesLog::StampedHere()),
           folder_(plan.folder, plan.pattern),
+          record_(plan.folder, plan.pattern, plan.camera),
           stopBetweenShots_(plan.rules.interval >= kStopBetweenShotsFrom) {
         session_.SetFailureHandler([this](const QuartzTypeLib::GraphFailure& failure) {
             // Called from the event loop, between shots: the camera is let go and tried again
@@ -88,6 +95,10 @@ public:
             return kSeriesCameraFailed;
         }
         if (stopBetweenShots_) session_.Stop();
+        if (plan_.retention.AllowsDeleting()) {
+            if (const std::string problem = record_.Load(); !problem.empty())
+                log_.Line("the series' record could not be read, nothing is deleted: " + problem);
+        }
 
         StopSignals stop;
         if (stop.Notifier()) {
@@ -95,7 +106,7 @@ public:
                 const int number = stop.Received();
                 log_.Line(std::string("stopped by ") +
                           (number == SIGINT ? "SIGINT" : number == SIGTERM ? "SIGTERM" : "a signal") +
-                          " after " + std::to_string(written_) + " pictures");
+                          " after " + Pictures(written_));
                 Finish(kCommandDone);
             });
         }
@@ -107,7 +118,7 @@ public:
         if (!finished_) loop_.exec();
         session_.Stop();
         if (missed_ > 0)
-            log_.Line(std::to_string(written_) + " pictures written, " + Shots(missed_) + " missed");
+            log_.Line(Pictures(written_) + " written, " + Shots(missed_) + " missed");
         return status_;
     }
 
@@ -156,7 +167,47 @@ private:
         }
     }
 
+    // The keep rules and the floor before a shot: false when the series must pause.
+    bool MakeRoom() {
+        struct statvfs space = {};
+        if (::statvfs(plan_.folder.c_str(), &space) != 0) return true;  // the write will say why
+        const std::uint64_t freeBytes = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+        const std::uint64_t total = static_cast<std::uint64_t>(space.f_blocks) * space.f_frsize;
+        const std::uint64_t floor = plan_.minFreeGiven ? plan_.retention.minFree.BytesOf(total)
+                                                       : series::DefaultFloor(total);
+        std::vector<series::OwnPicture> pictures;
+        for (const SeriesRecord::Entry& entry : record_.Entries())
+            pictures.push_back({entry.written, entry.bytes});
+        const series::RetentionChoice choice = series::ChooseRetention(
+            pictures, plan_.retention, ReadClocks().utc, freeBytes, floor);
+        if (!choice.remove.empty()) {
+            for (const std::string& problem : record_.Remove(choice.remove))
+                log_.Line("not deleted: " + problem);
+        }
+        const auto size = [](std::uint64_t bytes) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+            return std::string(text);
+        };
+        if (choice.pause && !paused_) {
+            paused_ = true;
+            log_.Line("paused: " + size(freeBytes) + " free on the disk of " +
+                      plan_.folder.string() + ", below the floor of " + size(floor) +
+                      (plan_.retention.AllowsDeleting() ? " with none of the series' pictures left to delete"
+                                                        : " (--keep or --keep-for would let the series delete its oldest pictures)") +
+                      "; resumes when space returns");
+        } else if (!choice.pause && paused_) {
+            paused_ = false;
+            log_.Line("resumed: " + size(freeBytes) + " free");
+        }
+        return !choice.pause;
+    }
+
     void TakeShot(Millis slot) {
+        if (!MakeRoom()) {
+            ++missed_;
+            return;
+        }
         bool startedForShot = false;
         if (!session_.Running()) {
             if (!StartForShot()) {
@@ -197,6 +248,14 @@ private:
             } else {
                 out_ << written.path.string() << std::endl;
                 ++written_;
+                if (plan_.retention.AllowsDeleting()) {
+                    const std::string problem = record_.Add(
+                        written.path.lexically_relative(plan_.folder).string(), ReadClocks().utc);
+                    if (!problem.empty())
+                        log_.Line("not noted in the series' record, so never deleted: " + problem);
+                    // --keep N holds after each picture, not only before the next.
+                    MakeRoom();
+                }
                 if (plan_.count && written_ >= *plan_.count) Finish(kCommandDone);
             }
         }
@@ -253,6 +312,8 @@ private:
     std::ostream& out_;
     SeriesLog log_;
     SeriesFolder folder_;
+    SeriesRecord record_;
+    bool paused_ = false;
     const bool stopBetweenShots_;
     session::CameraSession session_;
     std::optional<series::Schedule> schedule_;

@@ -11,7 +11,9 @@
 // holding it named), a picture that cannot be written (skipped), a shot that came too late
 // (skipped), the clock jumping (the schedule re-aligned). Short intervals keep the camera
 // running; from kStopBetweenShotsFrom on it is stopped between shots, so its light is off, and
-// each shot starts it and waits for the settled picture, whose wait is logged.
+// each shot starts it and waits for the settled picture, whose wait is logged. Before each shot
+// the keep rules delete the series' own older pictures (SeriesRecord.h), and below the
+// free-space floor the series pauses until space returns.
 // SIGINT or SIGTERM end it between two steps, the last file whole. The GUI thread, which runs
 // a Qt event loop; the toolkit and the camera backend are installed first.
 
@@ -23,6 +25,7 @@
 #include <string>
 
 #include "platform/ole/Ole.h"
+#include "series/Retention.h"
 #include "series/Schedule.h"
 
 namespace app {
@@ -48,6 +51,9 @@ struct SeriesPlan {
     std::filesystem::path folder;  // --into, else the save folder
     std::string pattern;           // --name; empty: the next free capture name
     StampPicture stamp;            // null: the pictures are written as taken
+    // --keep, --keep-for, --min-free (a zero floor when unset: see minFreeGiven).
+    series::RetentionRules retention;
+    bool minFreeGiven = false;     // else series::DefaultFloor of the folder's disk
 };
 
 int RunSeries(const SeriesPlan& plan, std::ostream& out, std::ostream& err);

@@ -4,6 +4,7 @@
 
 #include "series/FileNames.h"
 
+#include <regex>
 #include <vector>
 
 namespace series {
@@ -53,6 +54,58 @@ std::string Alternative(std::string_view name, int n) {
     if (dot == std::string_view::npos || dot <= base) dot = name.size();
     return std::string(name.substr(0, dot)) + "-" + std::to_string(n) +
            std::string(name.substr(dot));
+}
+
+namespace {
+
+// A regular expression for the text `pattern` gives: fields of digits as digits, any other
+// field as anything but '/', everything else as itself.
+std::string RegexOf(std::string_view pattern) {
+    // Fields of a fixed number of digits, and those of any number.
+    static const std::string_view kTwoDigits = "mdHMSyIVUWgCl";
+    static const std::string_view kDigits = "uws";
+    std::string regex;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size()) {
+            const char field = pattern[++i];
+            if (field == '%') {
+                regex += "%";
+            } else if (field == 'Y' || field == 'G') {
+                regex += "[0-9]{4}";
+            } else if (field == 'j') {
+                regex += "[0-9]{3}";
+            } else if (field == 'e' || field == 'k' || field == 'l') {
+                regex += "[ 0-9][0-9]";
+            } else if (kTwoDigits.find(field) != std::string_view::npos) {
+                regex += "[0-9]{2}";
+            } else if (kDigits.find(field) != std::string_view::npos) {
+                regex += "[0-9]+";
+            } else {
+                regex += "[^/]*";
+            }
+            continue;
+        }
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) regex += '\\';
+        regex += c;
+    }
+    return regex;
+}
+
+}  // namespace
+
+bool CouldBeNamedBy(std::string_view pattern, std::string_view name) {
+    if (!PartsProblem(name).empty()) return false;
+    const std::string_view effective = pattern.empty() ? std::string_view("capture.jpg") : pattern;
+    const std::size_t slash = effective.rfind('/');
+    const std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+    std::size_t dot = effective.rfind('.');
+    if (dot == std::string_view::npos || dot <= base) dot = effective.size();
+    // The next-free names count up a number before the extension ("capture2.jpg").
+    const std::string counted = pattern.empty() ? "[0-9]*" : "";
+    const std::regex whole(RegexOf(effective.substr(0, dot)) + counted + "(-[0-9]+)?" +
+                           RegexOf(effective.substr(dot)));
+    return std::regex_match(name.begin(), name.end(), whole);
 }
 
 }  // namespace series

@@ -27,4 +27,9 @@ std::optional<std::string> NameFor(std::string_view pattern, const std::tm& when
 // "garden-0700-2.jpg"; the number goes before the last extension of the last part.
 std::string Alternative(std::string_view name, int n);
 
+// Whether `name` (relative to the series' folder) is one the pattern could have given, an
+// alternative ("-2") included: a series deletes nothing else. An empty pattern stands for the
+// next-free names "capture.jpg", "capture2.jpg", ...
+bool CouldBeNamedBy(std::string_view pattern, std::string_view name);
+
 }  // namespace series

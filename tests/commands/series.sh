@@ -156,7 +156,9 @@ if mount -t tmpfs -o size=2m tmpfs "$small" 2>/dev/null; then
     series_pid=""
     cat "$work/series.out" >>"$work/all.out"
     cat "$work/log" >>"$work/all.log"
-    "$app" --camera "USB Camera" --every 0.2 --into "$small" >"$work/series.out" 2>"$work/log" &
+    # No floor: the writes themselves fail.
+    "$app" --camera "USB Camera" --every 0.2 --into "$small" --min-free 0 \
+        >"$work/series.out" 2>"$work/log" &
     series_pid=$!
     wait_until 20 "a picture on the small disk" written 1
     dd if=/dev/zero of="$small/filler" bs=64k 2>/dev/null || true
@@ -166,6 +168,23 @@ if mount -t tmpfs -o size=2m tmpfs "$small" 2>/dev/null; then
     wait_until 10 "pictures after space came back" written $((before + 2))
     [ -z "$(find "$small" -name '.*')" ] || fail "the full disk left $(find "$small" -name '.*')"
     echo "the disk full: shots skipped, nothing half-written, then written again"
+    # A floor of 1 MiB on the 2 MiB disk: below it the series pauses, and resumes once space
+    # returns.
+    kill -TERM "$series_pid"
+    wait "$series_pid" || fail "the series ended with $? on SIGTERM"
+    series_pid=""
+    cat "$work/series.out" >>"$work/all.out"
+    cat "$work/log" >>"$work/all.log"
+    dd if=/dev/zero of="$small/filler" bs=64k count=20 2>/dev/null
+    "$app" --camera "USB Camera" --every 0.2 --into "$small" --min-free 1MiB \
+        >"$work/series.out" 2>"$work/log" &
+    series_pid=$!
+    wait_until 10 "the pause to be logged" log_says 'paused: .* below the floor of 1.0 MiB'
+    [ ! -s "$work/series.out" ] || fail "the series wrote below its floor: $(cat "$work/series.out")"
+    rm "$small/filler"
+    wait_until 10 "the series to resume" log_says 'resumed: '
+    wait_until 10 "pictures after the pause" written 1
+    echo "below the floor: paused, then resumed"
 else
     echo "skipped the full disk: this machine does not let the test mount a tmpfs"
 fi
@@ -194,6 +213,51 @@ stray="$(find "$faults" "$small" -type f ! -name filler | grep -vxFf "$work/all.
 [ -z "$stray" ] || fail "the folders hold files the series did not print: $stray"
 echo "ended on SIGTERM: $(wc -l <"$work/all.out") whole pictures; the log:"
 sed 's/^/    /' "$work/all.log"
+
+# --- Retention deletes only what the series wrote: not a file of the same pattern it did not
+# write, not a link named like its pictures, not a look-alike name, not another user's file,
+# even when the series' record is made to name them.
+keep="$work/keep"
+outside="$work/outside"
+mkdir "$keep" "$outside"
+echo "precious" >"$outside/precious.jpg"
+pattern='k-%Y%m%d-%H%M%S.jpg'
+run_series --every 0.2 --count 1 --into "$keep" --name "$pattern" --keep 100
+[ "$status" -eq 0 ] || fail "the first kept series ended with $status: $(cat "$work/err")"
+record="$(find "$keep" -maxdepth 1 -name '.stillframe-series-*.record')"
+[ -f "$record" ] || fail "the series left no record of its pictures"
+echo "the user's" >"$keep/k-20000101-000000.jpg"
+ln -s "$outside/precious.jpg" "$keep/k-20000101-000001.jpg"
+echo "look-alike" >"$keep/k-20000101-000002.jpg.bak"
+echo "look-alike" >"$keep/K-20000101-000003.jpg"
+echo "another user's" >"$keep/k-20000101-000004.jpg"
+chown 65534:65534 "$keep/k-20000101-000004.jpg" 2>/dev/null || echo "(chown refused: the other owner is this user)"
+echo "replaced" >"$keep/k-20000101-000005.jpg"
+forge() { # written device inode owner bytes path
+    echo "$1 $2 $3 $4 $5 $6" >>"$record"
+}
+stat_of() { stat -c '%d %i' "$1"; }
+# The oldest lines of all, so the keep rules reach them first.
+forge 1 $(stat -L -c '%d %i' "$outside/precious.jpg") 0 9 "k-20000101-000001.jpg"
+forge 1 $(stat -c '%d %i' "$keep/k-20000101-000001.jpg") 0 9 "k-20000101-000001.jpg"
+forge 1 $(stat_of "$keep/k-20000101-000002.jpg.bak") 0 9 "k-20000101-000002.jpg.bak"
+forge 1 $(stat_of "$keep/K-20000101-000003.jpg") 0 9 "K-20000101-000003.jpg"
+forge 1 $(stat_of "$keep/k-20000101-000004.jpg") 0 9 "k-20000101-000004.jpg"
+forge 1 $(stat_of "$keep/k-20000101-000005.jpg" | awk '{print $1, $2 + 1}') 0 9 "k-20000101-000005.jpg"
+forge 1 $(stat_of "$outside/precious.jpg") 0 9 "../outside/precious.jpg"
+run_series --every 0.2 --count 5 --into "$keep" --name "$pattern" --keep 2
+[ "$status" -eq 0 ] || fail "the kept series ended with $status: $(cat "$work/err")"
+[ "$(cat "$outside/precious.jpg")" = "precious" ] || fail "the file outside was touched"
+[ -L "$keep/k-20000101-000001.jpg" ] || fail "the link was deleted"
+for planted in k-20000101-000000.jpg k-20000101-000002.jpg.bak K-20000101-000003.jpg \
+    k-20000101-000004.jpg k-20000101-000005.jpg; do
+    [ -f "$keep/$planted" ] || fail "$planted, which the series did not write, was deleted"
+done
+own="$(find "$keep" -maxdepth 1 -name 'k-2*.jpg' ! -name 'k-2000*' | sort)"
+[ "$(wc -l <<<"$own")" -eq 2 ] || fail "--keep 2 left: $own"
+[ "$own" = "$(tail -n 2 "$work/out" | sort)" ] || fail "--keep 2 kept $own, not the newest two"
+echo "--keep 2 kept the newest two of its own and deleted nothing it did not write; said:"
+sed 's/^/    /' "$work/err"
 
 # --- A long interval: the camera is stopped between shots and each shot waits for the settled
 # picture. The fake holds its node open in every process that has the camera open.
