@@ -100,6 +100,7 @@ SeriesPlan PlanOf(const CommandLine& line, const std::string& camera) {
     plan.folder = line.into.isEmpty() ? std::filesystem::path(toolkit::CurrentToolkit().PicturesFolder())
                                       : std::filesystem::absolute(line.into.toStdString());
     plan.pattern = line.name.toStdString();
+    plan.exec = line.exec.toStdString();
     plan.retention.keep = line.keep;
     plan.retention.keepFor = line.keepForMillis;
     if (line.minFree) {

@@ -108,10 +108,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                     "series deletes its oldest pictures when --keep or "
                                     "--keep-for is given, else pauses until space returns."),
         QStringLiteral("SIZE"));
+    const QCommandLineOption exec(
+        QStringLiteral("exec"),
+        QCoreApplication::translate("CommandLine",
+                                    "With --every: run PROGRAM with each picture's path as its "
+                                    "argument (no shell); it never delays a shot."),
+        QStringLiteral("PROGRAM"));
     // Qt's window takes -name too (the X11 resource name): without --snap or --every the word
     // is the window's, as before.
     const QList<QCommandLineOption> seriesOptions = {between, lasting, into, keep, keepFor,
-                                                     minFree};
+                                                     minFree, exec};
     parser.addOptions({snap, every, count, camera, list});
     parser.addOptions(seriesOptions);
     parser.addOption(name);
@@ -224,8 +230,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if ((seriesRules || parser.isSet(name)) && !line.everySeconds) {
         return Invalid(QCoreApplication::translate(
             "CommandLine",
-            "--between, --for, --into, --name, --keep, --keep-for and --min-free go with "
-            "--every."));
+            "--between, --for, --into, --name, --keep, --keep-for, --min-free and --exec go "
+            "with --every."));
     }
     if (parser.isSet(between)) {
         line.between = series::ParseTimeWindow(parser.value(between).toStdString());
@@ -283,6 +289,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                "CommandLine",
                                "--min-free needs an amount of space (2GiB, 500MB, 5%), not \"%1\".")
                                .arg(parser.value(minFree)));
+        }
+    }
+    if (parser.isSet(exec)) {
+        line.exec = parser.value(exec);
+        if (line.exec.isEmpty()) {
+            return Invalid(QCoreApplication::translate("CommandLine", "--exec needs a program."));
         }
     }
     return line;

@@ -40,6 +40,7 @@ struct CommandLine {
     std::optional<long> keep;                   // --keep: the newest N of the series stay
     std::optional<std::int64_t> keepForMillis;  // --keep-for: pictures stay this long
     std::optional<series::SpaceFloor> minFree;  // --min-free; none: the default floor
+    QString exec;                               // --exec: a program run after each picture
 };
 
 // The program's arguments, its name first; needs no application object, so the line is parsed

@@ -14,6 +14,7 @@
 
 #include "app/Messages.h"
 #include "app/SnapshotQuality.h"
+#include "commands/AfterPicture.h"
 #include "commands/CameraCommands.h"
 #include "commands/SeriesFolder.h"
 #include "commands/SeriesLog.h"
@@ -73,6 +74,7 @@ public:
           log_(err, SeriesLog::StampedHere()),
           folder_(plan.folder, plan.pattern),
           record_(plan.folder, plan.pattern, plan.camera),
+          after_(QString::fromStdString(plan.exec), QString::fromStdString(plan.camera), log_),
           stopBetweenShots_(plan.rules.interval >= kStopBetweenShotsFrom) {
         session_.SetFailureHandler([this](const QuartzTypeLib::GraphFailure& failure) {
             // Called from the event loop, between shots: the camera is let go and tried again
@@ -256,6 +258,7 @@ private:
                     // --keep N holds after each picture, not only before the next.
                     MakeRoom();
                 }
+                after_.Written(written.path.string());
                 if (plan_.count && written_ >= *plan_.count) Finish(kCommandDone);
             }
         }
@@ -313,6 +316,7 @@ private:
     SeriesLog log_;
     SeriesFolder folder_;
     SeriesRecord record_;
+    AfterPicture after_;
     bool paused_ = false;
     const bool stopBetweenShots_;
     session::CameraSession session_;

@@ -54,6 +54,7 @@ struct SeriesPlan {
     // --keep, --keep-for, --min-free (a zero floor when unset: see minFreeGiven).
     series::RetentionRules retention;
     bool minFreeGiven = false;     // else series::DefaultFloor of the folder's disk
+    std::string exec;              // --exec; empty: none (AfterPicture.h)
 };
 
 int RunSeries(const SeriesPlan& plan, std::ostream& out, std::ostream& err);

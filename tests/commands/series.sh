@@ -259,6 +259,53 @@ own="$(find "$keep" -maxdepth 1 -name 'k-2*.jpg' ! -name 'k-2000*' | sort)"
 echo "--keep 2 kept the newest two of its own and deleted nothing it did not write; said:"
 sed 's/^/    /' "$work/err"
 
+# --- After each picture: --exec runs a program with the path as its one argument, no shell
+# (a name made of shell words stays a name), never delaying a shot; and a D-Bus signal on the
+# session bus when there is one.
+hooked="$work/hooked"
+mkdir "$hooked"
+cat >"$work/hook" <<'HOOK'
+#!/bin/sh
+# Slower than the series' interval: the shots must not wait for it.
+[ "$#" -eq 1 ] || { echo "hook got $# arguments" >&2; exit 9; }
+identify -format '%m\n' "$1" >>"${1%/*}/../hook.log" 2>&1
+sleep 1
+exit 3
+HOOK
+chmod +x "$work/hook"
+started=$SECONDS
+run_series --every 0.2 --count 4 --into "$hooked" --name 'a b;$(touch pwned) %S.jpg' --exec "$work/hook"
+[ "$status" -eq 0 ] || fail "the series with --exec ended with $status: $(cat "$work/err")"
+[ "$(wc -l <"$work/out")" -eq 4 ] || fail "--exec: the series printed $(cat "$work/out")"
+[ ! -e pwned ] && [ ! -e "$hooked/pwned" ] || fail "a shell ran the name"
+[ "$(grep -c 'ended with 3 after' "$work/err")" -eq 4 ] ||
+    fail "the program's runs are not logged: $(cat "$work/err")"
+[ "$(grep -c '^JPEG$' "$work/hook.log")" -eq 4 ] || fail "the program saw: $(cat "$work/hook.log")"
+echo "--exec ran the program once per picture, each given a whole JPEG; logged:"
+grep 'ended with' "$work/err" | head -n 1 | sed 's/^/    /'
+
+if command -v dbus-run-session >/dev/null && command -v dbus-monitor >/dev/null; then
+    cat >"$work/bus-run" <<'BUS'
+#!/bin/bash
+set -eu
+dbus-monitor --session "type='signal',interface='io.github.stillframe.Series'" >"$1/monitor" 2>&1 &
+monitor=$!
+for _ in $(seq 100); do grep -q 'NameAcquired' "$1/monitor" 2>/dev/null && break; sleep 0.05; done
+"$2" --camera "USB Camera" --every 0.2 --count 2 --into "$1/hooked" >"$1/bus.out" 2>"$1/bus.err"
+for _ in $(seq 100); do [ "$(grep -c 'member=PictureWritten' "$1/monitor")" -ge 2 ] && break; sleep 0.05; done
+kill "$monitor"
+BUS
+    chmod +x "$work/bus-run"
+    (unset XDG_RUNTIME_DIR; dbus-run-session -- "$work/bus-run" "$work" "$app") ||
+        fail "the run on a session bus failed: $(cat "$work/bus.err" 2>/dev/null)"
+    while read -r file; do
+        grep -qF "string \"$file\"" "$work/monitor" || fail "no signal for $file: $(cat "$work/monitor")"
+    done <"$work/bus.out"
+    echo "each picture was signalled on the session bus (PictureWritten)"
+else
+    echo "skipped the D-Bus signal: dbus-run-session or dbus-monitor is not installed"
+fi
+
 # --- A long interval: the camera is stopped between shots and each shot waits for the settled
 # picture. The fake holds its node open in every process that has the camera open.
 "$app" --camera "USB Camera" --every 30 --into "$pictures" >"$work/series.out" 2>"$work/log" &
