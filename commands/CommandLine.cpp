@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/OptionsFile.h"
 #include "series/Duration.h"
 #include "series/FileNames.h"
 
@@ -114,6 +115,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                     "With --every: run PROGRAM with each picture's path as its "
                                     "argument (no shell); it never delays a shot."),
         QStringLiteral("PROGRAM"));
+    const QCommandLineOption optionsFile(
+        QStringLiteral("options-file"),
+        QCoreApplication::translate("CommandLine",
+                                    "Read more options from FILE, one per line: \"every = "
+                                    "10min\", \"camera = USB Camera\" (the systemd unit "
+                                    "stillframe-series@NAME reads ~/.config/stillframe/series/"
+                                    "NAME.conf)."),
+        QStringLiteral("FILE"));
     // Qt's window takes -name too (the X11 resource name): without --snap or --every the word
     // is the window's, as before.
     const QList<QCommandLineOption> seriesOptions = {between, lasting, into, keep, keepFor,
@@ -121,6 +130,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     parser.addOptions({snap, every, count, camera, list});
     parser.addOptions(seriesOptions);
     parser.addOption(name);
+    parser.addOption(optionsFile);
     // Qt's own options for the window (-platform xcb, -style Fusion, -reverse, ...): parsed here,
     // since the line is parsed once, before any application object exists, and left in the
     // arguments for the window's QApplication. Single-dash words are options of their own.
@@ -143,6 +153,31 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("[FILE]"));
 
     if (!parser.parse(arguments)) return Invalid(parser.errorText());
+    // The file's options come as if typed after the program's name, the line's own after them;
+    // a file that names another file is refused rather than followed.
+    if (parser.isSet(optionsFile)) {
+        QString problem;
+        const std::optional<QStringList> fromFile =
+            ArgumentsFromOptionsFile(parser.value(optionsFile), problem);
+        if (!fromFile) return Invalid(problem);
+        if (fromFile->contains(QStringLiteral("--options-file"))) {
+            return Invalid(QCoreApplication::translate(
+                "CommandLine", "An options file cannot name another options file."));
+        }
+        QStringList merged = arguments.mid(0, 1) + *fromFile;
+        for (qsizetype i = 1; i < arguments.size(); ++i) {
+            const QString& word = arguments.at(i);
+            if (word == QLatin1String("--options-file") || word == QLatin1String("-options-file")) {
+                ++i;  // and its value
+                continue;
+            }
+            if (word.startsWith(QLatin1String("--options-file=")) ||
+                word.startsWith(QLatin1String("-options-file=")))
+                continue;
+            merged << word;
+        }
+        return ParseCommandLine(merged);
+    }
 
     CommandLine line;
     if (parser.isSet(help)) {

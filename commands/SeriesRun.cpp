@@ -19,6 +19,7 @@
 #include "commands/SeriesFolder.h"
 #include "commands/SeriesLog.h"
 #include "commands/SeriesRecord.h"
+#include "commands/ServiceNotifier.h"
 #include "commands/StopSignals.h"
 #include "export/GPP2J.h"
 #include "session/CameraSession.h"
@@ -116,6 +117,8 @@ public:
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, &loop_, [this] { Step(); });
         schedule_.emplace(plan_.rules, ReadClocks());
+        notifier_.Ready("every " + Duration(plan_.rules.interval) + " from \"" + plan_.camera +
+                        "\" into " + plan_.folder.string());
         Step();
         if (!finished_) loop_.exec();
         session_.Stop();
@@ -259,6 +262,8 @@ private:
                     MakeRoom();
                 }
                 after_.Written(written.path.string());
+                notifier_.Status(Pictures(written_) + " written, the last " +
+                                 written.path.string());
                 if (plan_.count && written_ >= *plan_.count) Finish(kCommandDone);
             }
         }
@@ -317,6 +322,7 @@ private:
     SeriesFolder folder_;
     SeriesRecord record_;
     AfterPicture after_;
+    ServiceNotifier notifier_;
     bool paused_ = false;
     const bool stopBetweenShots_;
     session::CameraSession session_;
