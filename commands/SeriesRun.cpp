@@ -146,8 +146,14 @@ private:
                           ": the shots follow the new time");
             }
             if (step.missed > 0) {
+                // Each missed shot is said once: in the camera's return line while it is away,
+                // in the resume line while paused, else here.
                 missed_ += step.missed;
-                if (!cameraGone_) {
+                if (cameraGone_) {
+                    missedWhileGone_ += step.missed;
+                } else if (paused_) {
+                    missedWhilePaused_ += step.missed;
+                } else {
                     log_.Line(Shots(step.missed) +
                               " skipped: their time passed (a shot ran late, or the machine "
                               "slept)");
@@ -203,7 +209,9 @@ private:
                       "; resumes when space returns");
         } else if (!choice.pause && paused_) {
             paused_ = false;
-            log_.Line("resumed: " + size(freeBytes) + " free");
+            log_.Line("resumed: " + size(freeBytes) + " free; " + Shots(missedWhilePaused_) +
+                      " missed while paused");
+            missedWhilePaused_ = 0;
         }
         return !choice.pause;
     }
@@ -211,6 +219,7 @@ private:
     void TakeShot(Millis slot) {
         if (!MakeRoom()) {
             ++missed_;
+            ++missedWhilePaused_;
             return;
         }
         bool startedForShot = false;
@@ -324,6 +333,7 @@ private:
     AfterPicture after_;
     ServiceNotifier notifier_;
     bool paused_ = false;
+    long missedWhilePaused_ = 0;
     const bool stopBetweenShots_;
     session::CameraSession session_;
     std::optional<series::Schedule> schedule_;
