@@ -12,7 +12,7 @@
 #   (less those --keep deleted);
 #   the shots missed in the series' closing line equal the sum of what its event lines said;
 #   each fault was logged, and the series went on after it;
-#   the series' file descriptors end where they were after its first fault, and its memory
+#   the series' file descriptors end where they were after its first fault of each kind, and its memory
 #   (VmRSS, from its first pictures) grows by less than RSS_LIMIT_KIB.
 # The issue's figures: SHOTS=20000 UNPLUGS=20 BUSY=5 FULL=5 INTERVAL=0.05 (about 20 minutes);
 # the test suite runs a short one (tests/CMakeLists.txt, commands_series_soak).
@@ -95,10 +95,15 @@ fds_start="$(fds start)" rss_start="$(rss)"
 fds_first="$fds_start"
 
 # The faults, spread evenly over the shots.
+# Taken in turns (an unplug, a busy camera, a full disk, again), so each kind comes early.
 faults=()
-for ((i = 0; i < unplugs; i++)); do faults+=(unplug); done
-for ((i = 0; i < busy; i++)); do faults+=(busy); done
-for ((i = 0; i < full; i++)); do faults+=(full); done
+left_unplug="$unplugs" left_busy="$busy" left_full="$full"
+while [ $((left_unplug + left_busy + left_full)) -gt 0 ]; do
+  [ "$left_unplug" -gt 0 ] && faults+=(unplug) && left_unplug=$((left_unplug - 1))
+  [ "$left_busy" -gt 0 ] && faults+=(busy) && left_busy=$((left_busy - 1))
+  [ "$left_full" -gt 0 ] && faults+=(full) && left_full=$((left_full - 1))
+done
+kinds=$(((unplugs > 0) + (busy > 0) + (full > 0)))
 went=0 back=0 full_logged=0 busy_logged=0
 for ((f = 0; f < ${#faults[@]}; f++)); do
   wait_until 600 "picture $(((f + 1) * shots / (${#faults[@]} + 1)))" \
@@ -131,9 +136,9 @@ for ((f = 0; f < ${#faults[@]}; f++)); do
   esac
   before="$(printed)"
   wait_until 20 "pictures after the ${faults[$f]}" at_least $((before + 3))
-  # The first start after a fault opens, once, what every later one reuses (an inotify
-  # descriptor and an eventfd of GLib's): the count to hold is the one after it.
-  [ "$f" -eq 0 ] && fds_start="$(fds start)"
+  # The first faults open, once, what every later one reuses (an inotify descriptor and an
+  # eventfd of GLib's): the count to hold is the one after the first fault of each kind.
+  [ "$f" -eq $((kinds - 1)) ] && fds_start="$(fds start)"
 done
 wait_until 600 "$shots pictures" at_least "$shots"
 fds_end="$(fds end)" rss_end="$(rss)"
@@ -167,10 +172,10 @@ expected=$((written < keep ? written : keep))
 [ "$kept" -eq "$expected" ] || fail "$kept pictures in the folder, $expected expected"
 [ -z "$(find "$pictures" -name '.*.part-*')" ] || fail "half-written files were left"
 [ "$fds_end" -le "$fds_start" ] ||
-  fail "file descriptors: $fds_start after the first pictures, $fds_end at the end: $(diff "$work/fds.start" "$work/fds.end")"
+  fail "file descriptors: $fds_start after the first fault of each kind, $fds_end at the end: $(diff "$work/fds.start" "$work/fds.end")"
 growth=$((rss_end - rss_start))
 [ "$growth" -lt "$rss_limit" ] || fail "memory grew by $growth KiB (from $rss_start KiB)"
 echo "soak: $written pictures at --every $interval, $unplugs unplugs, $busy busy, $full disk full;" \
-  "$said_missed shots missed as logged; $kept whole JPEGs kept; fds $fds_first, after the first" \
-  "fault $fds_start -> $fds_end at the end;" \
+  "$said_missed shots missed as logged; $kept whole JPEGs kept; fds $fds_first at first, after" \
+  "a fault of each kind $fds_start -> $fds_end at the end;" \
   "VmRSS $rss_start -> $rss_end KiB"

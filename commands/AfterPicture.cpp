@@ -41,7 +41,8 @@ AfterPicture::~AfterPicture() {
     waited.start();
     for (const auto& process : running_) {
         if (process->state() == QProcess::NotRunning) continue;
-        if (!process->waitForFinished(static_cast<int>(std::max<qint64>(kEndWaitMs - waited.elapsed(), 1)))) {
+        if (!process->waitForFinished(
+                static_cast<int>(std::max<qint64>(kEndWaitMs - waited.elapsed(), 1)))) {
             log_.Line("--exec " + program_.toStdString() + " still runs at the end; it is ended");
         }
     }
@@ -50,9 +51,9 @@ AfterPicture::~AfterPicture() {
 void AfterPicture::Written(const std::string& path) {
     const QString file = QString::fromStdString(path);
     if (bus_) {
-        QDBusMessage signal = QDBusMessage::createSignal(
-            QString::fromLatin1(kSeriesBusPath), QString::fromLatin1(kSeriesBusInterface),
-            QStringLiteral("PictureWritten"));
+        QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kSeriesBusPath),
+                                                         QString::fromLatin1(kSeriesBusInterface),
+                                                         QStringLiteral("PictureWritten"));
         signal << file << camera_;
         QDBusConnection::sessionBus().send(signal);
     }
@@ -65,8 +66,8 @@ void AfterPicture::RunProgram(const QString& path) {
                                   [](const auto& p) { return p->state() == QProcess::NotRunning; }),
                    running_.end());
     if (static_cast<int>(running_.size()) >= kMostRunning) {
-        log_.Line("--exec skipped for " + path.toStdString() + ": " +
-                  std::to_string(kMostRunning) + " runs of it have not ended yet");
+        log_.Line("--exec skipped for " + path.toStdString() + ": " + std::to_string(kMostRunning) +
+                  " runs of it have not ended yet");
         return;
     }
     auto process = std::make_unique<QProcess>();
@@ -80,13 +81,13 @@ void AfterPicture::RunProgram(const QString& path) {
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     const std::string what = "--exec " + program_.toStdString() + " " + path.toStdString();
-    QObject::connect(p, &QProcess::finished, p,
-                     [this, started, what](int code, QProcess::ExitStatus status) {
-                         log_.Line(what + (status == QProcess::CrashExit
-                                               ? std::string(" crashed")
-                                               : " ended with " + std::to_string(code)) +
-                                   " after " + std::to_string(started->elapsed()) + " ms");
-                     });
+    QObject::connect(
+        p, &QProcess::finished, p, [this, started, what](int code, QProcess::ExitStatus status) {
+            log_.Line(what +
+                      (status == QProcess::CrashExit ? std::string(" crashed")
+                                                     : " ended with " + std::to_string(code)) +
+                      " after " + std::to_string(started->elapsed()) + " ms");
+        });
     QObject::connect(p, &QProcess::errorOccurred, p, [this, p, what](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             log_.Line(what + " did not start: " + p->errorString().toStdString());

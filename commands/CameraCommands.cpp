@@ -97,8 +97,9 @@ SeriesPlan PlanOf(const CommandLine& line, const std::string& camera) {
     plan.rules.window = line.between;
     plan.rules.lasting = line.forMillis;
     plan.count = line.count;
-    plan.folder = line.into.isEmpty() ? std::filesystem::path(toolkit::CurrentToolkit().PicturesFolder())
-                                      : std::filesystem::absolute(line.into.toStdString());
+    plan.folder = line.into.isEmpty()
+                      ? std::filesystem::path(toolkit::CurrentToolkit().PicturesFolder())
+                      : std::filesystem::absolute(line.into.toStdString());
     plan.pattern = line.name.toStdString();
     plan.exec = line.exec.toStdString();
     plan.retention.keep = line.keep;

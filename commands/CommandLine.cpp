@@ -125,8 +125,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("FILE"));
     // Qt's window takes -name too (the X11 resource name): without --snap or --every the word
     // is the window's, as before.
-    const QList<QCommandLineOption> seriesOptions = {between, lasting, into, keep, keepFor,
-                                                     minFree, exec};
+    const QList<QCommandLineOption> seriesOptions = {between, lasting, into, keep,
+                                                     keepFor, minFree, exec};
     parser.addOptions({snap, every, count, camera, list});
     parser.addOptions(seriesOptions);
     parser.addOption(name);
@@ -196,12 +196,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 
     const QStringList positional = parser.positionalArguments();
     const bool snapping = parser.isSet(snap) || parser.isSet(every);
-    const bool seriesRules = std::any_of(seriesOptions.begin(), seriesOptions.end(),
-                                         [&](const QCommandLineOption& o) { return parser.isSet(o); });
+    const bool seriesRules =
+        std::any_of(seriesOptions.begin(), seriesOptions.end(),
+                    [&](const QCommandLineOption& o) { return parser.isSet(o); });
     if (parser.isSet(list)) {
         if (snapping || seriesRules || parser.isSet(name) || parser.isSet(camera) ||
-            parser.isSet(count) ||
-            !positional.isEmpty()) {
+            parser.isSet(count) || !positional.isEmpty()) {
             return Invalid(
                 QCoreApplication::translate("CommandLine", "--list takes no other option."));
         }
@@ -271,18 +271,20 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(between)) {
         line.between = series::ParseTimeWindow(parser.value(between).toStdString());
         if (!line.between) {
-            return Invalid(QCoreApplication::translate(
-                               "CommandLine",
-                               "--between needs two different local times, HH:MM-HH:MM, not \"%1\".")
-                               .arg(parser.value(between)));
+            return Invalid(
+                QCoreApplication::translate(
+                    "CommandLine",
+                    "--between needs two different local times, HH:MM-HH:MM, not \"%1\".")
+                    .arg(parser.value(between)));
         }
     }
     if (parser.isSet(lasting)) {
         line.forMillis = series::ParseDuration(parser.value(lasting).toStdString());
         if (!line.forMillis) {
-            return Invalid(QCoreApplication::translate(
-                               "CommandLine", "--for needs a length of time (30min, 3d), not \"%1\".")
-                               .arg(parser.value(lasting)));
+            return Invalid(
+                QCoreApplication::translate("CommandLine",
+                                            "--for needs a length of time (30min, 3d), not \"%1\".")
+                    .arg(parser.value(lasting)));
         }
     }
     if (parser.isSet(into)) {
@@ -312,9 +314,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(keepFor)) {
         line.keepForMillis = series::ParseDuration(parser.value(keepFor).toStdString());
         if (!line.keepForMillis) {
-            return Invalid(QCoreApplication::translate(
-                               "CommandLine", "--keep-for needs a length of time (14d), not \"%1\".")
-                               .arg(parser.value(keepFor)));
+            return Invalid(
+                QCoreApplication::translate("CommandLine",
+                                            "--keep-for needs a length of time (14d), not \"%1\".")
+                    .arg(parser.value(keepFor)));
         }
     }
     if (parser.isSet(minFree)) {

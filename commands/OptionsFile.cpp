@@ -26,7 +26,8 @@ std::optional<QStringList> ArgumentsFromOptionsFile(const QString& path, QString
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         const QString name = (equals < 0 ? line : line.left(equals)).trimmed();
         if (!kOption.match(name).hasMatch()) {
-            problem = QStringLiteral("%1, line %2: \"%3\" is no option").arg(path).arg(number).arg(line);
+            problem =
+                QStringLiteral("%1, line %2: \"%3\" is no option").arg(path).arg(number).arg(line);
             return std::nullopt;
         }
         arguments << QStringLiteral("--") + name;

@@ -23,7 +23,9 @@ constexpr const char* kOfferedTitle = "capture.jpg";
 // Tries of "-2", "-3", ... before a shot gives up on a name.
 constexpr int kAlternatives = 1000;
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
 
 // Gives `from` the name `to` unless `to` exists: 0, or the errno. renameat2 with
 // RENAME_NOREPLACE where the file system has it, else a hard link (which never replaces
@@ -43,8 +45,7 @@ SeriesFolder::SeriesFolder(std::filesystem::path folder, std::string pattern)
 
 std::string SeriesFolder::Problem() const {
     struct stat info = {};
-    if (::stat(folder_.c_str(), &info) != 0)
-        return folder_.string() + ": " + ErrnoText(errno);
+    if (::stat(folder_.c_str(), &info) != 0) return folder_.string() + ": " + ErrnoText(errno);
     if (!S_ISDIR(info.st_mode)) return folder_.string() + " is not a folder";
     if (::access(folder_.c_str(), W_OK | X_OK) != 0)
         return folder_.string() + ": " + ErrnoText(errno);
@@ -97,8 +98,7 @@ SeriesFolder::Written SeriesFolder::Write(const std::function<bool(const std::st
     if (!write(temporary.string())) return {{}, WhyNotWritten(directory)};
 
     for (int n = 1; n <= kAlternatives; ++n) {
-        const std::filesystem::path path =
-            n == 1 ? target : folder_ / series::Alternative(name, n);
+        const std::filesystem::path path = n == 1 ? target : folder_ / series::Alternative(name, n);
         const int error = MoveWithoutReplacing(temporary.string(), path.string());
         if (error == 0) return {path, ""};
         if (error != EEXIST) {
@@ -107,8 +107,9 @@ SeriesFolder::Written SeriesFolder::Write(const std::function<bool(const std::st
         }
     }
     ::unlink(temporary.c_str());
-    return {{}, target.string() + " and its next " + std::to_string(kAlternatives - 1) +
-                    " alternatives are taken"};
+    return {{},
+            target.string() + " and its next " + std::to_string(kAlternatives - 1) +
+                " alternatives are taken"};
 }
 
 }  // namespace app

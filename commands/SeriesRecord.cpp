@@ -61,8 +61,7 @@ std::string SeriesRecord::Load() {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         Entry entry;
-        if (!(fields >> entry.written >> entry.device >> entry.inode >> entry.owner >>
-              entry.bytes))
+        if (!(fields >> entry.written >> entry.device >> entry.inode >> entry.owner >> entry.bytes))
             continue;
         fields.get();  // the space before the path
         std::getline(fields, entry.path);
@@ -88,8 +87,8 @@ std::string SeriesRecord::Add(const std::string& relative, series::Millis writte
                       static_cast<std::uint64_t>(info.st_size),
                       static_cast<std::uint64_t>(info.st_uid),
                       relative};
-    const toolkit::UniqueFd fd(::open(file_.c_str(),
-                                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const toolkit::UniqueFd fd(
+        ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.IsValid()) return file_.string() + ": " + std::strerror(errno);
     const std::string line = LineOf(entry);
     if (::write(fd.Get(), line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||

@@ -35,11 +35,11 @@ series::ClockReading ReadClocks() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
     std::tm local = {};
     ::localtime_r(&seconds, &local);
-    return {std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count(),
-            static_cast<Millis>(local.tm_gmtoff) * 1000,
-            std::chrono::duration_cast<std::chrono::milliseconds>(
-                SteadyClock::now().time_since_epoch())
-                .count()};
+    return {
+        std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count(),
+        static_cast<Millis>(local.tm_gmtoff) * 1000,
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch())
+            .count()};
 }
 
 // A local time as the schedule counts it (milliseconds from 1970 in local time) in the fields
@@ -62,7 +62,9 @@ std::string Clause(std::string text) {
     return text;
 }
 
-std::string Shots(long n) { return std::to_string(n) + (n == 1 ? " shot" : " shots"); }
+std::string Shots(long n) {
+    return std::to_string(n) + (n == 1 ? " shot" : " shots");
+}
 std::string Pictures(long n) {
     return std::to_string(n) + (n == 1 ? " picture" : " pictures");
 }
@@ -108,7 +110,9 @@ public:
             QObject::connect(stop.Notifier(), &QSocketNotifier::activated, &loop_, [&] {
                 const int number = stop.Received();
                 log_.Line(std::string("stopped by ") +
-                          (number == SIGINT ? "SIGINT" : number == SIGTERM ? "SIGTERM" : "a signal") +
+                          (number == SIGINT    ? "SIGINT"
+                           : number == SIGTERM ? "SIGTERM"
+                                               : "a signal") +
                           " after " + Pictures(written_));
                 Finish(kCommandDone);
             });
@@ -122,8 +126,7 @@ public:
         Step();
         if (!finished_) loop_.exec();
         session_.Stop();
-        if (missed_ > 0)
-            log_.Line(Pictures(written_) + " written, " + Shots(missed_) + " missed");
+        if (missed_ > 0) log_.Line(Pictures(written_) + " written, " + Shots(missed_) + " missed");
         return status_;
     }
 
@@ -141,9 +144,9 @@ private:
         while (!finished_) {
             const series::ScheduleStep step = schedule_->Next(ReadClocks());
             if (step.clockJump) {
-                log_.Line("the clock moved " + std::string(step.clockJump > 0 ? "forward" : "back") +
-                          " by " + Duration(std::llabs(step.clockJump)) +
-                          ": the shots follow the new time");
+                log_.Line("the clock moved " +
+                          std::string(step.clockJump > 0 ? "forward" : "back") + " by " +
+                          Duration(std::llabs(step.clockJump)) + ": the shots follow the new time");
             }
             if (step.missed > 0) {
                 // Each missed shot is said once: in the camera's return line while it is away,
@@ -168,7 +171,8 @@ private:
                     return;
                 case series::ScheduleStep::Action::End:
                     if (!plan_.rules.lasting) {
-                        log_.Line("no shot time of this interval falls between the --between times");
+                        log_.Line(
+                            "no shot time of this interval falls between the --between times");
                         Finish(kSeriesNeverInWindow);
                     } else {
                         Finish(kCommandDone);
@@ -189,8 +193,8 @@ private:
         std::vector<series::OwnPicture> pictures;
         for (const SeriesRecord::Entry& entry : record_.Entries())
             pictures.push_back({entry.written, entry.bytes});
-        const series::RetentionChoice choice = series::ChooseRetention(
-            pictures, plan_.retention, ReadClocks().utc, freeBytes, floor);
+        const series::RetentionChoice choice =
+            series::ChooseRetention(pictures, plan_.retention, ReadClocks().utc, freeBytes, floor);
         if (!choice.remove.empty()) {
             for (const std::string& problem : record_.Remove(choice.remove))
                 log_.Line("not deleted: " + problem);
@@ -202,11 +206,13 @@ private:
         };
         if (choice.pause && !paused_) {
             paused_ = true;
-            log_.Line("paused: " + size(freeBytes) + " free on the disk of " +
-                      plan_.folder.string() + ", below the floor of " + size(floor) +
-                      (plan_.retention.AllowsDeleting() ? " with none of the series' pictures left to delete"
-                                                        : " (--keep or --keep-for would let the series delete its oldest pictures)") +
-                      "; resumes when space returns");
+            log_.Line(
+                "paused: " + size(freeBytes) + " free on the disk of " + plan_.folder.string() +
+                ", below the floor of " + size(floor) +
+                (plan_.retention.AllowsDeleting()
+                     ? " with none of the series' pictures left to delete"
+                     : " (--keep or --keep-for would let the series delete its oldest pictures)") +
+                "; resumes when space returns");
         } else if (!choice.pause && paused_) {
             paused_ = false;
             log_.Line("resumed: " + size(freeBytes) + " free; " + Shots(missedWhilePaused_) +
@@ -294,7 +300,8 @@ private:
         }
         const QuartzTypeLib::GraphFailure& failure = session_.Failure();
         if (failure.cause == camera::FailureCause::Busy) {
-            log_.Line("the camera \"" + plan_.camera + "\" is busy; tried again at the next shot: " +
+            log_.Line("the camera \"" + plan_.camera +
+                      "\" is busy; tried again at the next shot: " +
                       Clause(messages::FailureCauseInPlainWords(failure)));
         } else if (!cameraGone_) {
             CameraWent(failure, code);

@@ -35,14 +35,14 @@ constexpr series::Millis kStopBetweenShotsFrom = 30 * series::kSecond;
 
 // Exit statuses of a series, besides kCommandDone (it ended as asked: --count, --for, SIGINT
 // or SIGTERM) and kCommandMisused.
-constexpr int kSeriesCameraFailed = 1;     // the camera did not start at the series' start
-constexpr int kSeriesFolderUnusable = 3;   // the folder is missing or not writable at the start
-constexpr int kSeriesNeverInWindow = 4;    // no shot time of the interval falls in --between
+constexpr int kSeriesCameraFailed = 1;    // the camera did not start at the series' start
+constexpr int kSeriesFolderUnusable = 3;  // the folder is missing or not writable at the start
+constexpr int kSeriesNeverInWindow = 4;   // no shot time of the interval falls in --between
 
 // Draws on a snapshot before it is encoded (a time stamp, a caption); false when it could not,
 // and the picture is then written as it is. Called with the time the picture was taken.
-using StampPicture = std::function<bool(ole::IPictureDisp& picture,
-                                        std::chrono::system_clock::time_point taken)>;
+using StampPicture =
+    std::function<bool(ole::IPictureDisp& picture, std::chrono::system_clock::time_point taken)>;
 
 struct SeriesPlan {
     std::string camera;
@@ -53,8 +53,8 @@ struct SeriesPlan {
     StampPicture stamp;            // null: the pictures are written as taken
     // --keep, --keep-for, --min-free (a zero floor when unset: see minFreeGiven).
     series::RetentionRules retention;
-    bool minFreeGiven = false;     // else series::DefaultFloor of the folder's disk
-    std::string exec;              // --exec; empty: none (AfterPicture.h)
+    bool minFreeGiven = false;  // else series::DefaultFloor of the folder's disk
+    std::string exec;           // --exec; empty: none (AfterPicture.h)
 };
 
 int RunSeries(const SeriesPlan& plan, std::ostream& out, std::ostream& err);

@@ -17,7 +17,9 @@ struct Unit {
     double factor;
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
@@ -63,11 +65,11 @@ std::optional<Millis> ParseDuration(std::string_view text) {
     const std::optional<double> number = LeadingNumber(text);
     if (!number) return std::nullopt;
     const std::optional<double> factor = FactorOf(
-        text, {{"", 1000.0},        {"s", 1000.0},       {"sec", 1000.0},  {"secs", 1000.0},
-               {"second", 1000.0},  {"seconds", 1000.0}, {"ms", 1.0},      {"m", 60e3},
-               {"min", 60e3},       {"mins", 60e3},      {"minute", 60e3}, {"minutes", 60e3},
-               {"h", 3600e3},       {"hour", 3600e3},    {"hours", 3600e3}, {"d", 86400e3},
-               {"day", 86400e3},    {"days", 86400e3},   {"w", 604800e3},  {"week", 604800e3},
+        text, {{"", 1000.0},       {"s", 1000.0},       {"sec", 1000.0},   {"secs", 1000.0},
+               {"second", 1000.0}, {"seconds", 1000.0}, {"ms", 1.0},       {"m", 60e3},
+               {"min", 60e3},      {"mins", 60e3},      {"minute", 60e3},  {"minutes", 60e3},
+               {"h", 3600e3},      {"hour", 3600e3},    {"hours", 3600e3}, {"d", 86400e3},
+               {"day", 86400e3},   {"days", 86400e3},   {"w", 604800e3},   {"week", 604800e3},
                {"weeks", 604800e3}});
     if (!factor) return std::nullopt;
     const double millis = std::round(*number * *factor);
@@ -106,12 +108,22 @@ std::optional<SpaceFloor> ParseSpaceFloor(std::string_view text) {
         return SpaceFloor{0, *number};
     }
     constexpr double kKi = 1024.0;
-    const std::optional<double> factor = FactorOf(
-        text, {{"", 1.0},      {"B", 1.0},           {"k", 1e3},         {"K", 1e3},
-               {"kB", 1e3},    {"KB", 1e3},          {"KiB", kKi},       {"M", 1e6},
-               {"MB", 1e6},    {"MiB", kKi * kKi},   {"G", 1e9},         {"GB", 1e9},
-               {"GiB", kKi * kKi * kKi},             {"T", 1e12},        {"TB", 1e12},
-               {"TiB", kKi * kKi * kKi * kKi}});
+    const std::optional<double> factor = FactorOf(text, {{"", 1.0},
+                                                         {"B", 1.0},
+                                                         {"k", 1e3},
+                                                         {"K", 1e3},
+                                                         {"kB", 1e3},
+                                                         {"KB", 1e3},
+                                                         {"KiB", kKi},
+                                                         {"M", 1e6},
+                                                         {"MB", 1e6},
+                                                         {"MiB", kKi * kKi},
+                                                         {"G", 1e9},
+                                                         {"GB", 1e9},
+                                                         {"GiB", kKi * kKi * kKi},
+                                                         {"T", 1e12},
+                                                         {"TB", 1e12},
+                                                         {"TiB", kKi * kKi * kKi * kKi}});
     if (!factor) return std::nullopt;
     const double bytes = std::round(*number * *factor);
     if (bytes > 1e18) return std::nullopt;

@@ -9,13 +9,14 @@
 namespace series {
 
 std::uint64_t DefaultFloor(std::uint64_t totalBytes) {
-    const auto share = static_cast<std::uint64_t>(static_cast<double>(totalBytes) *
-                                                  kDefaultFloorPercent / 100.0);
+    const auto share =
+        static_cast<std::uint64_t>(static_cast<double>(totalBytes) * kDefaultFloorPercent / 100.0);
     return std::min(kDefaultFloorBytes, share);
 }
 
-RetentionChoice ChooseRetention(const std::vector<OwnPicture>& pictures, const RetentionRules& rules,
-                                Millis now, std::uint64_t freeBytes, std::uint64_t floorBytes) {
+RetentionChoice ChooseRetention(const std::vector<OwnPicture>& pictures,
+                                const RetentionRules& rules, Millis now, std::uint64_t freeBytes,
+                                std::uint64_t floorBytes) {
     RetentionChoice choice;
     const std::size_t count = pictures.size();
     std::size_t first = 0;  // pictures before this one go

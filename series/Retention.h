@@ -42,7 +42,8 @@ struct RetentionChoice {
 
 // `pictures` in the order written (oldest first). `freeBytes` and `floorBytes` of the folder's
 // file system now.
-RetentionChoice ChooseRetention(const std::vector<OwnPicture>& pictures, const RetentionRules& rules,
-                                Millis now, std::uint64_t freeBytes, std::uint64_t floorBytes);
+RetentionChoice ChooseRetention(const std::vector<OwnPicture>& pictures,
+                                const RetentionRules& rules, Millis now, std::uint64_t freeBytes,
+                                std::uint64_t floorBytes);
 
 }  // namespace series

@@ -104,9 +104,8 @@ TEST(CommandLine, WhatDoesNotFitIsRefusedWithAReason) {
 }
 
 TEST(CommandLine, ASeriesRulesAsTyped) {
-    const CommandLine line =
-        Parse({"--every", "1h", "--between", "22:00-06:00", "--for", "3d", "--into", "shots",
-               "--name", "%Y/%m/%d/%H%M.jpg"});
+    const CommandLine line = Parse({"--every", "1h", "--between", "22:00-06:00", "--for", "3d",
+                                    "--into", "shots", "--name", "%Y/%m/%d/%H%M.jpg"});
     ASSERT_EQ(line.action, Action::Snap) << line.text.toStdString();
     EXPECT_EQ(line.everySeconds, 3600.0);
     ASSERT_TRUE(line.between);

@@ -36,7 +36,11 @@ TEST(Retention, WhatGoesAndWhenItPauses) {
         {"the stricter of the two", {.keep = 5, .keepFor = 3 * kHour}, 1000, 0, 7, false},
         {"below the floor with no keep rule: pause, delete nothing", {}, 50, 200, 0, true},
         {"below the floor with a keep rule: the oldest go", {.keep = 8}, 50, 450, 4, false},
-        {"below the floor, everything gone is not enough: pause", {.keepFor = kDay}, 0, 5000, 10,
+        {"below the floor, everything gone is not enough: pause",
+         {.keepFor = kDay},
+         0,
+         5000,
+         10,
          true},
         {"above the floor", {.keep = 8}, 5000, 450, 2, false},
     };
