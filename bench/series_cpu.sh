@@ -7,7 +7,7 @@
 # The CPU a series costs, on a fake USB camera (YUYV 640x480, 30 fps) under the real v4l2src:
 #  1. `stillframe --every 1` against `fswebcam --loop 1` (which opens the camera again for each
 #     shot) on the same kind of fake camera, each for BENCH_SECONDS (default 600), one after the
-#     other; the CPU time of each process (user + system, its children included) over the
+#     other; the CPU time of each process (user + system, less the fake camera's frame threads) over the
 #     run, and the ratio;
 #  2. `stillframe --every 60` between its shots, the camera stopped: the CPU used over
 #     IDLE_SECONDS (default 120) after its first picture, as a share of one core.
@@ -38,19 +38,36 @@ ln -s /dev/null "$FAKECAM_DIR/cam"
 # A process's CPU time in clock ticks, its waited-for children included (fields 14 to 17).
 ticks() { awk '{ print $14 + $15 + $16 + $17 }' "/proc/$1/stat"; }
 hz="$(getconf CLK_TCK)"
-# Runs "$@" in the background for $1 seconds, then prints its CPU time in ticks.
+# The fake camera's frame threads ("fakecam-frames") are the camera's work, not the program's:
+# their CPU ticks, read every 50 ms while they live, are taken off the process's (as the
+# README's other figures do). A thread that lives less than 50 ms is missed: counted for
+# the program, which favours neither side much.
+watch_fake_threads() {
+  while kill -0 "$1" 2>/dev/null; do
+    for stat in /proc/"$1"/task/*/stat; do
+      awk '$2 == "(fakecam-frames)" { print FILENAME, $14 + $15 }' "$stat" 2>/dev/null || true
+    done
+    sleep 0.05
+  done >"$2"
+}
+fake_ticks() { awk '{ if ($2 > seen[$1]) seen[$1] = $2 } END { for (t in seen) n += seen[t]; print n + 0 }' "$1"; }
+# Runs "$@" in the background for $1 seconds, then prints its CPU time in ticks, less its fake
+# camera threads'.
 cpu_for() {
   local length="$1"
   shift
   LD_PRELOAD="$fake" "$@" >/dev/null 2>"$work/err" &
   pid=$!
+  watch_fake_threads "$pid" "$work/fake.$pid" &
+  local watcher=$!
   sleep "$length"  # the length of the measured run, not a wait for a condition
   local used
   used="$(ticks "$pid")"
   kill -TERM "$pid"
   wait "$pid" || true
+  wait "$watcher" || true
+  echo $((used - $(fake_ticks "$work/fake.$pid")))
   pid=""
-  echo "$used"
 }
 
 ours="$(cpu_for "$seconds" "$app" --camera "USB Camera" --every 1 --into "$work/ours" \
