@@ -95,7 +95,19 @@ SeriesFolder::Written SeriesFolder::Write(const std::function<bool(const std::st
     const std::filesystem::path temporary =
         directory / ("." + target.filename().string() + ".part-" + std::to_string(::getpid()) +
                      "-" + std::to_string(++temporaries_));
-    if (!write(temporary.string())) return {{}, WhyNotWritten(directory)};
+    // The temporary name is taken first, as a new plain file of the series' own: the writer
+    // writes through a link, so a link someone put at that name must not be there.
+    const int placeholder = ::open(temporary.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (placeholder < 0) {
+        if (errno == ENOSPC || errno == EDQUOT) return {{}, "the disk is full"};
+        return {{}, temporary.string() + ": " + ErrnoText(errno)};
+    }
+    ::close(placeholder);
+    if (!write(temporary.string())) {
+        ::unlink(temporary.c_str());
+        return {{}, WhyNotWritten(directory)};
+    }
 
     for (int n = 1; n <= kAlternatives; ++n) {
         const std::filesystem::path path = n == 1 ? target : folder_ / series::Alternative(name, n);
