@@ -23,7 +23,9 @@ build="$(realpath "${1:-build}")"
 shots="${SHOTS:-20000}" unplugs="${UNPLUGS:-20}" busy="${BUSY:-5}" full="${FULL:-5}"
 interval="${INTERVAL:-0.05}" keep="${KEEP:-3000}" rss_limit="${RSS_LIMIT_KIB:-2048}"
 app="$build/app/stillframe"
-fake="$build/tests/fakecam/libfakecam.so"
+# The fake camera as the test environment preloads it (after a sanitizer's runtime), else the
+# build's.
+fake="${LD_PRELOAD:-$build/tests/fakecam/libfakecam.so}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/series-soak-XXXXXX")"
@@ -176,7 +178,10 @@ expected=$((written < keep ? written : keep))
 [ "$fds_end" -le $((fds_start + 1)) ] ||
   fail "file descriptors: $fds_start after the first fault of each kind, $fds_end at the end: $(diff "$work/fds.start" "$work/fds.end")"
 growth=$((rss_end - rss_start))
-[ "$growth" -lt "$rss_limit" ] || fail "memory grew by $growth KiB (from $rss_start KiB)"
+# A sanitizer's allocator keeps freed memory aside: its growth says nothing of ours.
+if [[ "$fake" != *asan* ]]; then
+  [ "$growth" -lt "$rss_limit" ] || fail "memory grew by $growth KiB (from $rss_start KiB)"
+fi
 echo "soak: $written pictures at --every $interval, $unplugs unplugs, $busy busy, $full disk full;" \
   "$said_missed shots missed as logged; $kept whole JPEGs kept; fds $fds_first at first, after" \
   "a fault of each kind $fds_start -> $fds_end at the end;" \

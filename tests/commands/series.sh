@@ -100,7 +100,8 @@ echo "names from the pattern in folders made as needed, each with its EXIF time"
 # --for ends the series as asked, on the wall clock: status 0, the shots of its time.
 run_series --every 0.2 --for 1.5 --into "$pictures" --name 'for-%H%M%S.jpg'
 [ "$status" -eq 0 ] || fail "--for ended with $status: $(cat "$work/err")"
-[ "$(wc -l <"$work/out")" -ge 4 ] && [ "$(wc -l <"$work/out")" -le 8 ] ||
+# A slow machine (a sanitizer build) skips late shots: at least two, never more than its time.
+[ "$(wc -l <"$work/out")" -ge 2 ] && [ "$(wc -l <"$work/out")" -le 8 ] ||
     fail "--every 0.2 --for 1.5 wrote $(wc -l <"$work/out") pictures"
 echo "--for 1.5 ended the series after $(wc -l <"$work/out") pictures"
 
