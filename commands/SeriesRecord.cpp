@@ -52,6 +52,10 @@ SeriesRecord::SeriesRecord(std::filesystem::path folder, std::string pattern,
       pattern_(std::move(pattern)),
       file_(folder_ / (".stillframe-series-" + KeyOf(camera + '\n' + pattern_) + ".record")) {}
 
+SeriesRecord::~SeriesRecord() {
+    if (staleLines_ > 0) Rewrite();
+}
+
 std::string SeriesRecord::Load() {
     entries_.clear();
     if (!PlainFileOrMissing(file_)) return file_.string() + " is not a plain file";
@@ -68,6 +72,10 @@ std::string SeriesRecord::Load() {
         // A line cut off by a crash, or edited by hand into a name the pattern never gives, is
         // left out: what it names is never deleted.
         if (!series::CouldBeNamedBy(pattern_, entry.path)) continue;
+        // A picture deleted since (by the series, whose record was not yet rewritten, or by
+        // the user) is no longer counted.
+        struct stat info = {};
+        if (::lstat((folder_ / entry.path).c_str(), &info) != 0 && errno == ENOENT) continue;
         entries_.push_back(std::move(entry));
     }
     // Oldest first, as the keep rules read them, whatever order the lines came in.
@@ -147,8 +155,12 @@ std::vector<std::string> SeriesRecord::Remove(const std::vector<std::size_t>& in
     std::vector<Entry> left;
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (!drop[i]) left.push_back(std::move(entries_[i]));
+    staleLines_ += entries_.size() - left.size();
     entries_ = std::move(left);
-    if (const std::string problem = Rewrite(); !problem.empty()) kept.push_back(problem);
+    if (staleLines_ >= 64 && staleLines_ >= entries_.size() / 4) {
+        if (const std::string problem = Rewrite(); !problem.empty()) kept.push_back(problem);
+        staleLines_ = 0;
+    }
     return kept;
 }
 

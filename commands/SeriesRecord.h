@@ -33,6 +33,7 @@ public:
     };
 
     SeriesRecord(std::filesystem::path folder, std::string pattern, const std::string& camera);
+    ~SeriesRecord();  // writes the record without the lines of deleted pictures
 
     const std::filesystem::path& File() const { return file_; }
     // Reads the record left by an earlier run; lines it cannot use are left out. Empty, or why
@@ -45,7 +46,10 @@ public:
     std::string Add(const std::string& relative, series::Millis written);
 
     // Deletes the pictures at these indices (ascending) when each is still the file the series
-    // wrote, and drops them from the record. Returns one problem per picture kept.
+    // wrote, and drops them from the record. Returns one problem per picture kept. The file is
+    // rewritten once some lines are stale, not at each picture: a line whose file is gone
+    // deletes nothing (a new file of that name is another inode) and is left out at the next
+    // Load.
     std::vector<std::string> Remove(const std::vector<std::size_t>& indices);
 
 private:
@@ -57,6 +61,7 @@ private:
     std::string pattern_;
     std::filesystem::path file_;
     std::vector<Entry> entries_;
+    std::size_t staleLines_ = 0;
 };
 
 }  // namespace app
