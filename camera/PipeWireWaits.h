@@ -19,6 +19,12 @@ using Milliseconds = std::chrono::milliseconds;
 // few milliseconds; one that takes connections but does not answer must not hold up the start.
 inline constexpr Milliseconds kPipeWireFirstAnswerWait{1000};
 
+// How long the end of a listing waits for PipeWire's provider thread to let go of its connection
+// once it was shut down, and how often it looks: PipeWire's loop handles a hang-up at once, so
+// the limit only bounds a loop that is stuck.
+inline constexpr Milliseconds kHangUpHandledLimit{1000};
+inline constexpr Milliseconds kHangUpHandledPoll{2};
+
 // The pause before the first try after a hang-up, when nothing came before it.
 inline constexpr Milliseconds kFirstReconnectPause{100};
 

@@ -6,7 +6,6 @@
 #include "camera/PowerLineFrequency.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string_view>
 
 namespace camera {
@@ -30,25 +29,6 @@ constexpr std::string_view k60HzCountries[] = {
 constexpr std::string_view kSplitCountries[] = {"JP"};
 
 }  // namespace
-
-std::string CountryOfZone(const std::string& zone, const std::string& zoneTable) {
-    if (zone.empty()) return "";
-    std::istringstream lines(zoneTable);
-    std::string line;
-    // codes <tab> coordinates <tab> zone [<tab> comments]; '#' starts a comment line.
-    while (std::getline(lines, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t first = line.find('\t');
-        const std::size_t second = line.find('\t', first == std::string::npos ? first : first + 1);
-        if (second == std::string::npos) continue;
-        const std::size_t end = line.find('\t', second + 1);
-        if (line.compare(second + 1, end == std::string::npos ? end : end - second - 1, zone))
-            continue;
-        const std::string codes = line.substr(0, first);
-        return codes.substr(0, codes.find(','));
-    }
-    return "";
-}
 
 std::optional<MainsFrequency> MainsFrequencyOf(const std::string& country) {
     if (country.empty() || std::ranges::find(kSplitCountries, country) != std::end(kSplitCountries))

@@ -5,8 +5,7 @@
 #pragma once
 // Decides a camera's power-line frequency when the user never chose one: the mains frequency of
 // the system's region, so that lamps on 50 Hz or 60 Hz mains do not flicker in the picture. The
-// region is the country of the system's time zone, looked up in tzdata's zone table. Pure, any
-// thread.
+// region is the country of the system's time zone (camera/ZoneTable.h). Pure, any thread.
 
 #include <functional>
 #include <map>
@@ -20,10 +19,6 @@ enum class MainsFrequency { Hz50, Hz60 };
 
 // The control's key, as the profile and v4l2src's extra-controls name it.
 inline constexpr const char* kPowerLineFrequencyKey = "power_line_frequency";
-
-// The country code of `zone` ("Europe/Berlin") in the text of a tzdata zone table (zone.tab, or
-// zone1970.tab whose first code is the zone's principal country): "DE"; empty when not listed.
-std::string CountryOfZone(const std::string& zone, const std::string& zoneTable);
 
 // The mains frequency of a country (ISO 3166 code). nullopt when it is not known: no country,
 // or one whose grid is split (Japan: 50 Hz in the east, 60 Hz in the west).

@@ -139,19 +139,12 @@ std::optional<std::string> RememberedCamera(const std::filesystem::path& setting
     return std::nullopt;
 }
 
-std::vector<std::string> CamerasAsListed() {
-    std::vector<std::string> names;
+int PrintCameraList(std::ostream& out) {
     const auto collection =
         Helper::CreateDeviceEnumerator()->EnumerateCategory(Helper::kVideoInputDeviceCategory);
-    if (!collection) return names;
-    for (const auto& item : collection->Items()) {
-        if (item) names.push_back(item->DeviceName());
-    }
-    return names;
-}
-
-int PrintCameraList(std::ostream& out) {
-    for (const std::string& name : CamerasAsListed()) out << name << '\n';
+    if (collection)
+        for (const auto& item : collection->Items())
+            if (item) out << item->DeviceName() << '\n';
     out.flush();
     return kCommandDone;
 }

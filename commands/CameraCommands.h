@@ -13,7 +13,6 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "commands/CommandLine.h"
 
@@ -33,10 +32,7 @@ std::filesystem::path SettingsFileForCommands();
 std::optional<std::string> RememberedCamera(const std::filesystem::path& settingsFile,
                                             std::string& problem);
 
-// The cameras as the add dialog lists them, in its order.
-std::vector<std::string> CamerasAsListed();
-
-// Prints the cameras, one per line.
+// Prints the cameras, one per line, as the add dialog lists them, in its order.
 int PrintCameraList(std::ostream& out);
 
 // What becomes of the camera after a single snapshot: stopped, or left running because the

@@ -13,31 +13,28 @@
 using namespace QuartzTypeLib;
 
 namespace {
-constexpr std::int32_t kPollMs = 16;
 constexpr logging::Logger kSnapLog{logging::Area::Graph, "preview"};
 }  // namespace
 
 void DSPreview::WaitForSettledPicture() {
     if (session_.PictureSettled()) return;
     const std::chrono::milliseconds limit = session_.Limits().settleWait;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     // The event loop runs meanwhile (so the wait cursor shows and the graph's failures are
     // reported), but user input waits: nothing the user does lands in the middle of a snapshot.
-    // The window's frames arrive through that same loop, so the pane asks at its pace; the
-    // commands, with no window, wait on the session's frames instead.
+    // The session ends the wait at the frame that settles the picture, when the run fails or
+    // when the camera stops; the limit ends it for a camera that sends no frames.
     QEventLoop wait;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
-        if (!session_.Running() || session_.PictureSettled()) {
-            wait.quit();
-        } else if (std::chrono::steady_clock::now() >= deadline) {
-            kSnapLog.Info("the picture did not settle within %lld ms; taking the newest frame",
-                          static_cast<long long>(limit.count()));
-            wait.quit();
-        }
+    QTimer limitReached;
+    limitReached.setSingleShot(true);
+    QObject::connect(&limitReached, &QTimer::timeout, &wait, [&] {
+        kSnapLog.Info("the picture did not settle within %lld ms; taking the newest frame",
+                      static_cast<long long>(limit.count()));
+        wait.quit();
     });
-    poll.start(kPollMs);
+    session_.WhenPictureSettled([&wait] { wait.quit(); });
+    limitReached.start(limit);
     wait.exec(QEventLoop::ExcludeUserInputEvents);
+    session_.WhenPictureSettled(nullptr);
 }
 
 std::shared_ptr<ole::IPictureDisp> DSPreview::Snap() {

@@ -4,6 +4,7 @@
 
 #include "session/CameraSession.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <new>
 #include <span>
@@ -185,6 +186,39 @@ void CameraSession::WaitForSettledPicture() {
                   static_cast<long long>(limits_.settleWait.count()));
 }
 
+void CameraSession::WhenPictureSettled(std::function<void()> handler) {
+    settledHandler_ = std::move(handler);
+    // A graph that cannot tell is taken as settled, as is a session without one.
+    if (!graphEvents_) {
+        if (settledHandler_) PostSettledHandler();
+        return;
+    }
+    if (!settledHandler_) {
+        graphEvents_->WhenPictureSettled(nullptr);
+        return;
+    }
+    // The graph calls it from the event loop, and only while it is the current graph (Stop ends
+    // its wait first).
+    graphEvents_->WhenPictureSettled([this] { CallSettledHandler(); });
+}
+
+void CameraSession::PostSettledHandler() {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [alive = std::weak_ptr<CameraSession*>(alive_)] {
+            if (const std::shared_ptr<CameraSession*> session = alive.lock())
+                (*session)->CallSettledHandler();
+        },
+        Qt::QueuedConnection);
+}
+
+void CameraSession::CallSettledHandler() {
+    // Taken first: the handler may wait again.
+    std::function<void()> handler = std::move(settledHandler_);
+    settledHandler_ = nullptr;
+    if (handler) handler();
+}
+
 std::shared_ptr<ole::IPictureDisp> CameraSession::Snap(std::int16_t& error, Freeze freeze) {
     if (!mediaControl_) {
         error = kNoGraph;
@@ -257,7 +291,10 @@ void CameraSession::WatchGraphErrors() {
 
 void CameraSession::StopWatchingGraphErrors() {
     noPictureWatchdog_.Stop();
-    if (graphEvents_) graphEvents_->SetErrorHandler(nullptr);
+    if (graphEvents_) {
+        graphEvents_->SetErrorHandler(nullptr);
+        graphEvents_->WhenPictureSettled(nullptr);
+    }
     graphEvents_.reset();
 }
 
@@ -303,6 +340,8 @@ void CameraSession::ReleaseGraph() {
     basicVideo_.reset();
     captureFilter_.reset();
     mediaControl_.reset();
+    // A wait for the settled picture ends with the graph.
+    if (settledHandler_) PostSettledHandler();
 }
 
 }  // namespace session

@@ -108,6 +108,11 @@ public:
     // limit, counted from the start or the control change), or the session's settle limit
     // passed: woken by the graph's frames, never by polling.
     void WaitForSettledPicture();
+    // The same wait for a front end whose event loop must go on (a window): `handler` is called
+    // once, from the event loop and never inside a call into the session, when the picture has
+    // settled (soon after this call when it has now), the run failed, or the graph went. A later
+    // call replaces it; an empty handler ends the wait. No limit: the caller keeps its own.
+    void WhenPictureSettled(std::function<void()> handler);
     // How a snapshot holds its frame: the graph paused while the frame is converted, so the
     // picture is the one a window shows; or the newest frame as the graph holds it (by
     // reference, so the camera may go on), where no window shows the picture.
@@ -142,6 +147,10 @@ private:
     void AbandonStart(const std::shared_ptr<QuartzTypeLib::IMediaControl>& graph,
                       const std::exception& failure);
     void ReleaseGraph();
+    // Posts the settled handler's call to the event loop; nothing if the session is gone or the
+    // wait ended by then.
+    void PostSettledHandler();
+    void CallSettledHandler();
 
     SessionLimits limits_;
     FailureHandler onFailure_;
@@ -155,6 +164,9 @@ private:
     QuartzTypeLib::GraphFailure failure_;
     // The current run's failure was reported: what follows is its echo.
     bool failureReported_ = false;
+    std::function<void()> settledHandler_;
+    // Calls posted to the event loop hold it weakly: they find no session once it is gone.
+    std::shared_ptr<CameraSession*> alive_ = std::make_shared<CameraSession*>(this);
 };
 
 }  // namespace session

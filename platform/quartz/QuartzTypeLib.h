@@ -166,6 +166,10 @@ public:
     // frames (the verdict changes only with a frame, or when the settle watch's limit passes,
     // which the next frame tells); true once it would. A failed run ends the wait with false.
     virtual bool WaitForSettledPicture(std::int32_t timeoutMs) = 0;
+    // The same wait without blocking: `handler` runs once on the GUI thread, from the event loop,
+    // when PictureSettled would answer true (at once when it does now) or the run has failed. A
+    // later call replaces it; an empty handler ends the wait. No limit: the caller keeps its own.
+    virtual void WhenPictureSettled(std::function<void()> handler) = 0;
 };
 
 // COM-style interface query: the same object seen through another of its interfaces.

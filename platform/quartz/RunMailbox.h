@@ -101,6 +101,19 @@ public:
                !failure_.has_value();
     }
 
+    // GUI thread: `handler` runs once on the GUI thread, from the event loop, as soon as
+    // `holds()` is true at a frame (or now) or the run has failed: a wait that needs no thread
+    // of its own. `holds` runs under the mailbox's lock, on the thread that brings the frame, so
+    // it must not call into the mailbox. A later call replaces the watch; an empty handler ends
+    // it.
+    void WhenFrameWhere(std::function<bool()> holds, std::function<void()> handler) {
+        std::unique_lock lock(mutex_);
+        watchHolds_ = handler ? std::move(holds) : nullptr;
+        watchHandler_ = std::move(handler);
+        watchMet_ = false;
+        if (WatchJustMet()) RequestWakeUp(lock);
+    }
+
     // How long the run has gone without a frame (counted from its start or its last resume).
     Clock::duration SinceProgress() const {
         std::lock_guard lock(mutex_);
@@ -123,6 +136,7 @@ public:
     void PutFrame(Frame frame) {
         std::unique_lock lock(mutex_);
         StoreNewest(frame, true);
+        WatchJustMet();
         RequestWakeUp(lock);
     }
 
@@ -130,8 +144,9 @@ public:
     // becomes the newest frame, for Newest and the waits, without waking the GUI thread, so an
     // unseen preview costs the GUI thread nothing per frame.
     void KeepFrame(Frame frame) {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         StoreNewest(frame, false);
+        if (WatchJustMet()) RequestWakeUp(lock);
     }
 
     // A failure seen by a streaming thread. Only the first of a run counts.
@@ -140,10 +155,19 @@ public:
         if (!inRun_ || failure_) return;
         failure_ = std::move(failure);
         changed_.notify_all();
+        WatchJustMet();
         RequestWakeUp(lock);
     }
 
 private:
+    // With the lock held: whether the watch's condition was met just now, which the next drain
+    // reports.
+    bool WatchJustMet() {
+        if (!watchHandler_ || watchMet_) return false;
+        watchMet_ = failure_.has_value() || (watchHolds_ && watchHolds_());
+        return watchMet_;
+    }
+
     // With the lock held. The replaced frame goes back in `frame`, to be released after the lock.
     void StoreNewest(Frame& frame, bool forReceiver) {
         std::swap(newest_, frame);
@@ -167,6 +191,8 @@ private:
         Frame frame;
         bool deliverFrame = false;
         std::optional<GraphFailure> failure;
+        std::function<void()> watchHandler;
+        IGraphEvents::ErrorHandler errorHandler;
         {
             std::lock_guard lock(mutex_);
             wakeUpPosted_ = false;
@@ -178,12 +204,19 @@ private:
             if (failure_ && !failureRaised_) {
                 failure = failure_;
                 failureRaised_ = true;
+                errorHandler = handler_;
+            }
+            if (watchMet_) {
+                watchHandler = std::move(watchHandler_);
+                watchHolds_ = nullptr;
+                watchMet_ = false;
             }
         }
+        // Each call may release the graph, and this mailbox's owner with it: what the later
+        // ones need was taken above.
         if (deliverFrame && receiver_) receiver_(frame);
-        // The handler may release the graph, and this mailbox's owner with it: call a copy last.
-        if (failure)
-            if (IGraphEvents::ErrorHandler handler = handler_) handler(*failure);
+        if (watchHandler) watchHandler();
+        if (failure && errorHandler) errorHandler(*failure);
     }
 
     Poster post_;
@@ -199,6 +232,9 @@ private:
     std::optional<GraphFailure> failure_;
     bool failureRaised_ = false;
     bool wakeUpPosted_ = false;
+    std::function<bool()> watchHolds_;
+    std::function<void()> watchHandler_;
+    bool watchMet_ = false;
     Clock::time_point lastProgress_ = Clock::now();
 };
 

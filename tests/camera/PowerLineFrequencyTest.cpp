@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/PowerLineFrequency.h"
+#include "camera/ZoneTable.h"
 
 namespace {
 

@@ -184,6 +184,30 @@ public:
     // Each wait stands for the frames up to the next verdict: one more question, answered at
     // once, so a test scripts how many waits a settle takes.
     bool WaitForSettledPicture(std::int32_t) override { return PictureSettled(); }
+    // Likewise each question posted to the event loop stands for the frames up to the next
+    // verdict.
+    void WhenPictureSettled(std::function<void()> handler) override {
+        settledHandler_ = std::move(handler);
+        ++settledWatch_;
+        if (settledHandler_) AskSettledLater(settledWatch_);
+    }
+
+    void AskSettledLater(int watch) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak = weak_from_this(), watch] {
+                const std::shared_ptr<FakeGraph> graph = weak.lock();
+                if (!graph || graph->settledWatch_ != watch || !graph->settledHandler_) return;
+                if (!graph->PictureSettled() && !graph->mailbox_->RunFailure()) {
+                    graph->AskSettledLater(watch);
+                    return;
+                }
+                std::function<void()> handler = std::move(graph->settledHandler_);
+                graph->settledHandler_ = nullptr;
+                handler();
+            },
+            Qt::QueuedConnection);
+    }
 
     // As the renderer's streaming thread hands over a frame.
     void PutFrame() {
@@ -233,6 +257,8 @@ private:
         });
     int picturePollsLeft_ = 0;
     int settlePollsLeft_ = 0;
+    std::function<void()> settledHandler_;
+    int settledWatch_ = 0;
     std::chrono::milliseconds lastProgress_{0};
 };
 

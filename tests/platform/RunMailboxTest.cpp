@@ -179,6 +179,54 @@ INSTANTIATE_TEST_SUITE_P(
                                false}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// The wait without a thread: the handler runs once, from a drain, after the frame (kept or
+// drawn) that makes the condition hold, or after the run's failure; never while it is replaced.
+TEST_F(MailboxFixture, AWatchEndsOnceAtTheFrameThatMeetsItOrAtTheFailure) {
+    int called = 0;
+    // The condition reads what the frame's thread stored before it put the frame.
+    int stored = 0;
+    mailbox->WhenFrameWhere([&] { return stored >= 3; }, [&] { ++called; });
+    for (int frame = 1; frame <= 2; ++frame) {
+        stored = frame;
+        mailbox->KeepFrame(frame);
+    }
+    posted.RunAll();
+    EXPECT_EQ(called, 0) << "not met by frames before it holds";
+    stored = 3;
+    mailbox->KeepFrame(3);
+    ASSERT_EQ(posted.calls.size(), 1u) << "a kept frame that meets the watch wakes the GUI";
+    stored = 4;
+    mailbox->PutFrame(4);
+    posted.RunAll();
+    EXPECT_EQ(called, 1);
+    mailbox->PutFrame(5);
+    posted.RunAll();
+    EXPECT_EQ(called, 1) << "once";
+
+    // Met already when armed: reported at the next drain, not inside the call.
+    mailbox->WhenFrameWhere([] { return true; }, [&] { ++called; });
+    EXPECT_EQ(called, 1);
+    posted.RunAll();
+    EXPECT_EQ(called, 2);
+
+    // Replaced or ended: the earlier handler never runs.
+    int replaced = 0;
+    mailbox->WhenFrameWhere([] { return false; }, [&] { ++replaced; });
+    mailbox->WhenFrameWhere([] { return false; }, nullptr);
+    mailbox->PutFailure({FailureCause::NotConnected, "unplugged"});
+    posted.RunAll();
+    EXPECT_EQ(replaced, 0);
+
+    // A failure ends a watch whose condition never holds, before the failure is reported.
+    mailbox->BeginRun();
+    std::vector<std::string> order;
+    mailbox->SetErrorHandler([&](const GraphFailure&) { order.push_back("failure"); });
+    mailbox->WhenFrameWhere([] { return false; }, [&] { order.push_back("watch"); });
+    mailbox->PutFailure({FailureCause::NotConnected, "unplugged"});
+    posted.RunAll();
+    EXPECT_EQ(order, (std::vector<std::string>{"watch", "failure"}));
+}
+
 TEST_F(MailboxFixture, AWakeUpForAMailboxThatIsGoneDoesNothing) {
     mailbox->PutFrame(1);
     mailbox.reset();

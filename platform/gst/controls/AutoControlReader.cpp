@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "camera/AutomaticControls.h"
 #include "platform/gst/controls/V4l2Controls.h"
 #include "platform/gst/core/GstLog.h"
 
@@ -18,32 +19,24 @@ namespace {
 
 using camera::ControlReading;
 
-// A control that moves on its own while its automatic mode is on.
+// A control that moves on its own while its automatic mode is on; which modes those are is the
+// camera policy's.
 struct AutoControl {
     std::uint32_t mode;  // the automatic mode's control
-    bool (*isAutomatic)(int mode);
+    camera::AutomaticControl kind;
     std::uint32_t value;  // the control the mode moves
     std::optional<long> ControlReading::*field;
     const char* name;
 };
 
-bool IsOn(int mode) {
-    return mode != 0;
-}
-
-// Exposure time follows the light under full automatic exposure and under aperture priority
-// (what most webcams call automatic); under shutter priority it is the user's.
-bool ExposureTimeIsAutomatic(int mode) {
-    return mode == V4L2_EXPOSURE_AUTO || mode == V4L2_EXPOSURE_APERTURE_PRIORITY;
-}
-
 // Older drivers name the white-balance mode "white_balance_temperature_auto"; it is the same id.
 constexpr AutoControl kAutoControls[] = {
-    {V4L2_CID_EXPOSURE_AUTO, &ExposureTimeIsAutomatic, V4L2_CID_EXPOSURE_ABSOLUTE,
+    {V4L2_CID_EXPOSURE_AUTO, camera::AutomaticControl::ExposureTime, V4L2_CID_EXPOSURE_ABSOLUTE,
      &ControlReading::exposure, "exposure time"},
-    {V4L2_CID_AUTO_WHITE_BALANCE, &IsOn, V4L2_CID_WHITE_BALANCE_TEMPERATURE,
-     &ControlReading::whiteBalance, "white balance"},
-    {V4L2_CID_AUTOGAIN, &IsOn, V4L2_CID_GAIN, &ControlReading::gain, "gain"},
+    {V4L2_CID_AUTO_WHITE_BALANCE, camera::AutomaticControl::WhiteBalance,
+     V4L2_CID_WHITE_BALANCE_TEMPERATURE, &ControlReading::whiteBalance, "white balance"},
+    {V4L2_CID_AUTOGAIN, camera::AutomaticControl::Gain, V4L2_CID_GAIN, &ControlReading::gain,
+     "gain"},
 };
 
 }  // namespace
@@ -78,7 +71,7 @@ void AutoControlReader::Read() {
     if (device.IsOpen())
         for (const AutoControl& control : kAutoControls) {
             const std::optional<int> mode = device.Get(control.mode);
-            if (mode && control.isAutomatic(*mode) && device.Get(control.value))
+            if (mode && camera::MovesOnItsOwn(control.kind, *mode) && device.Get(control.value))
                 watched.push_back(&control);
         }
     if (watched.empty()) {

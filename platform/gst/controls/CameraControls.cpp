@@ -12,6 +12,7 @@
 #include "camera/ControlDefaults.h"
 #include "camera/ControlOrder.h"
 #include "camera/PowerLineFrequency.h"
+#include "camera/ZoneTable.h"
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/graph/SettleMonitor.h"
 #include "platform/toolkit/TimeZone.h"

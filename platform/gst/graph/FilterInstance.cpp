@@ -180,11 +180,10 @@ std::shared_ptr<FilterInstance> FilterInstance::Make(const FilterRecipe& recipe,
             GstElement* sink = AddElement(filter->bin_.get(), "appsink");
             CapsPtr accepted(gst_caps_from_string(kRendererCaps));
             // The renderer keeps its own newest frame; the sink holds none beyond the one in
-            // transit. It waits for each frame's time on the pipeline's clock: taking frames as
-            // they come (sync off) gave a --snap its picture a frame and more sooner, but made
-            // the window's Snap+Save, which pauses and resumes the graph, twice as slow.
-            g_object_set(sink, "caps", accepted.get(), "max-buffers", 1u, "drop", TRUE, "sync",
-                         TRUE, "enable-last-sample", FALSE, nullptr);
+            // transit. Whether it waits for each frame's time on the clock follows the video
+            // window (RendererSink::SetPacedToClock).
+            g_object_set(sink, "caps", accepted.get(), "max-buffers", 1u, "drop", TRUE,
+                         "enable-last-sample", FALSE, nullptr);
             filter->appSink_ = sink;
             filter->AddPin("VMR Input0", GST_PAD_SINK, StaticPad(sink, "sink"));
             break;

@@ -192,6 +192,11 @@ bool GraphCore::WaitForSettledPicture(std::int32_t timeoutMs) {
                                        std::chrono::milliseconds(std::max(timeoutMs, 0)));
 }
 
+void GraphCore::WhenPictureSettled(std::function<void()> handler) {
+    // The frames' own verdicts end the wait, as they do the blocking one.
+    mailbox_->WhenFrameWhere([settle = settle_] { return settle->Settled(); }, std::move(handler));
+}
+
 bool GraphCore::WaitForPicture(std::int32_t timeoutMs) {
     return mailbox_->WaitForPicture(std::chrono::milliseconds(std::max(timeoutMs, 0)));
 }

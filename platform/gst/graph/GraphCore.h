@@ -53,6 +53,7 @@ public:
     bool MeantToRun();
     bool PictureSettled() { return settle_->Settled(); }
     bool WaitForSettledPicture(std::int32_t timeoutMs);
+    void WhenPictureSettled(std::function<void()> handler);
 
     // A new bin of the recipe in the pipeline; only while the graph is stopped.
     std::shared_ptr<FilterInstance> AddFilter(const FilterRecipe& recipe);

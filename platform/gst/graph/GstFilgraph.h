@@ -84,6 +84,9 @@ public:
     bool WaitForSettledPicture(std::int32_t timeoutMs) override {
         return graphCore_.WaitForSettledPicture(timeoutMs);
     }
+    void WhenPictureSettled(std::function<void()> handler) override {
+        graphCore_.WhenPictureSettled(std::move(handler));
+    }
 
     // For the filter and pin objects of this graph.
     std::shared_ptr<FilterInstance> AddFilter(const FilterRecipe& recipe);

@@ -50,6 +50,13 @@ void RendererSink::Attach(GstElement* appSink) {
     gst_app_sink_set_callbacks(GST_APP_SINK(appSink), &callbacks,
                                new Delivery{mailbox_, std::move(renderer), settle_},
                                &DeleteDelivery);
+    g_object_set(appSink, "sync", pacedToClock_ ? TRUE : FALSE, nullptr);
+    sinks_.push_back(RefElement(appSink));
+}
+
+void RendererSink::SetPacedToClock(bool paced) {
+    pacedToClock_ = paced;
+    for (const auto& sink : sinks_) g_object_set(sink.get(), "sync", paced ? TRUE : FALSE, nullptr);
 }
 
 void RendererSink::SetPaneSize(PixelSize size) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gst/core/GstPtr.h"
 #include "platform/gst/frames/JpegFrame.h"
 #include "platform/gst/frames/PaneRenderer.h"
 #include "platform/gst/graph/GraphMailbox.h"
@@ -34,11 +35,20 @@ public:
     // empty size renders nothing.
     void SetPaneSize(PixelSize size);
 
+    // Whether every sink, and those attached later, waits for each frame's time on the
+    // pipeline's clock. A shown video window is paced so (pausing and running the graph again,
+    // as the window's snapshot does, then resumes at once); a graph no window shows takes each
+    // frame as it comes, a frame and more sooner, for the first picture and a snapshot's wait.
+    // Off until a window is shown.
+    void SetPacedToClock(bool paced);
+
 private:
     std::shared_ptr<GraphMailbox> mailbox_;
     std::shared_ptr<SettleMonitor> settle_;
     std::vector<std::shared_ptr<PaneRenderer>> renderers_;
+    std::vector<ElementPtr> sinks_;
     PixelSize paneSize_;
+    bool pacedToClock_ = false;
 };
 
 }  // namespace gstplatform

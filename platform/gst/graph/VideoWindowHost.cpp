@@ -131,6 +131,7 @@ void VideoWindowHost::SetOwner(toolkit::WindowHandle owner) {
 
 void VideoWindowHost::SetVisible(std::int32_t visible) {
     visible_ = visible ? -1 : 0;
+    sink_.SetPacedToClock(visible_ != 0);
     ApplyWindow();
 }
 

@@ -31,11 +31,6 @@ namespace {
 constexpr const char* kProviderName = "pipewiredeviceprovider";
 constexpr const char* kCameraClass = "Video/Source";
 
-// How long the end of a listing waits for the provider's thread to handle its connection being
-// shut down, and how often it looks; PipeWire's loop handles a hang-up at once.
-constexpr auto kHangUpHandledLimit = std::chrono::milliseconds(1000);
-constexpr auto kHangUpPoll = std::chrono::milliseconds(2);
-
 // Whether a descriptor of this process other than `own` refers to the socket (device, inode).
 bool SocketHeldElsewhere(dev_t device, ino_t inode, int own) {
     if (inode == 0) return false;
@@ -207,10 +202,10 @@ void PipeWireCameras::State::Ending(int connection) {
     // hangs up. So the connection is shut down first, and the provider stopped once its thread,
     // handling that, has closed its duplicate of the socket (or after a bounded wait).
     if (connection >= 0) ::shutdown(connection, SHUT_RDWR);
-    const auto deadline = std::chrono::steady_clock::now() + kHangUpHandledLimit;
+    const auto deadline = std::chrono::steady_clock::now() + camera::kHangUpHandledLimit;
     while (SocketHeldElsewhere(socketDevice, socketInode, connection) &&
            std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(kHangUpPoll);
+        std::this_thread::sleep_for(camera::kHangUpHandledPoll);
     gst_device_provider_stop(provider);
     started = false;
 }
