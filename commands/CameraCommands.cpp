@@ -4,10 +4,11 @@
 
 #include "commands/CameraCommands.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,8 +20,8 @@
 #include "app/SettingsFile.h"
 #include "app/SnapshotQuality.h"
 #include "commands/PictureStamp.h"
+#include "commands/SeriesRun.h"
 #include "commands/StampText.h"
-#include "commands/StopSignals.h"
 #include "export/GPP2J.h"
 #include "platform/helper/Helper.h"
 #include "platform/qtcore/ConfigurationFolder.h"
@@ -109,31 +110,26 @@ private:
     session::CameraSession session_;
 };
 
-int RunSeries(UnseenCamera& camera, const CommandLine& line) {
-    StopSignals stop;
-    int status = kCommandDone;
-    long taken = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    QEventLoop loop;
-    const auto takeOne = [&] {
-        if (!camera.SnapTo(NextFreeTarget())) {
-            status = kCommandFailed;
-            loop.quit();
-            return;
-        }
-        if (line.count && ++taken >= *line.count) loop.quit();
-    };
-    QObject::connect(&timer, &QTimer::timeout, &loop, takeOne);
-    if (stop.Notifier()) {
-        QObject::connect(stop.Notifier(), &QSocketNotifier::activated, &loop, [&] { loop.quit(); });
+// A series as the command line asks for it.
+SeriesPlan PlanOf(const CommandLine& line, const std::string& camera) {
+    SeriesPlan plan;
+    plan.camera = camera;
+    plan.rules.interval = std::llround(*line.everySeconds * 1000.0);
+    plan.rules.window = line.between;
+    plan.rules.lasting = line.forMillis;
+    plan.count = line.count;
+    plan.folder = line.into.isEmpty()
+                      ? std::filesystem::path(toolkit::CurrentToolkit().PicturesFolder())
+                      : std::filesystem::absolute(line.into.toStdString());
+    plan.pattern = line.name.toStdString();
+    plan.exec = line.exec.toStdString();
+    plan.retention.keep = line.keep;
+    plan.retention.keepFor = line.keepForMillis;
+    if (line.minFree) {
+        plan.retention.minFree = *line.minFree;
+        plan.minFreeGiven = true;
     }
-    takeOne();
-    if (line.count && taken >= *line.count) return status;
-    if (status != kCommandDone) return status;
-    timer.start(static_cast<int>(std::clamp(*line.everySeconds * 1000.0, 1.0, 2147483647.0)));
-    loop.exec();
-    return status;
+    return plan;
 }
 
 }  // namespace
@@ -187,10 +183,19 @@ int SnapWithoutWindow(const CommandLine& line, std::ostream& out, std::ostream& 
         }
         name = *remembered;
     }
+    if (line.everySeconds) {
+        SeriesPlan plan = PlanOf(line, name);
+        if (stamp && line.stampFormat)
+            plan.stamp = [stamp, format = *line.stampFormat, name](
+                             ole::IPictureDisp& picture, std::chrono::system_clock::time_point taken) {
+                std::string problem;
+                return stamp->Draw(picture, commands::StampText(format, name, taken), problem);
+            };
+        return RunSeries(std::move(plan), out, err);
+    }
     auto camera = std::make_unique<UnseenCamera>(out, err);
     if (stamp && line.stampFormat) camera->StampWith(*stamp, *line.stampFormat);
     if (!camera->Start(name)) return kCommandFailed;
-    if (line.everySeconds) return RunSeries(*camera, line);
     const std::filesystem::path target =
         line.file.isEmpty() ? NextFreeTarget() : std::filesystem::absolute(line.file.toStdString());
     const int status = camera->SnapTo(target) ? kCommandDone : kCommandFailed;

@@ -11,7 +11,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
+
+#include "series/Duration.h"
+#include "series/TimeWindow.h"
 
 namespace app {
 
@@ -41,6 +45,15 @@ struct CommandLine {
     std::optional<QString> stampFormat;
     QString filmFolder;  // Film: the folder whose JPEG files become the film
     int filmFps = 25;    // Film: pictures per second
+    // A series' further rules, with `everySeconds` (checked by series/'s own parsers).
+    std::optional<series::TimeWindow> between;  // --between: shots only in these hours
+    std::optional<std::int64_t> forMillis;      // --for: the series ends after this long
+    QString into;                               // --into: the folder; empty: the save folder
+    QString name;                               // --name: a strftime pattern, empty: next free
+    std::optional<long> keep;                   // --keep: the newest N of the series stay
+    std::optional<std::int64_t> keepForMillis;  // --keep-for: pictures stay this long
+    std::optional<series::SpaceFloor> minFree;  // --min-free; none: the default floor
+    QString exec;                               // --exec: a program run after each picture
 };
 
 // The program's arguments, its name first; needs no application object, so the line is parsed

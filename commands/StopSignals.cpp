@@ -7,37 +7,46 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
+
 namespace app {
 namespace {
 
 int stopSignalFds[2] = {-1, -1};
+struct sigaction previousActions[2] = {};
 
-void OnStopSignal(int) {
-    const char byte = 1;
+void OnStopSignal(int number) {
+    const char byte = static_cast<char>(number);
     [[maybe_unused]] const ssize_t written = ::write(stopSignalFds[1], &byte, 1);
 }
 
 }  // namespace
 
 StopSignals::StopSignals() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, stopSignalFds) != 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, stopSignalFds) != 0)
+        return;
     struct sigaction action = {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &previousInt_);
-    ::sigaction(SIGTERM, &action, &previousTerm_);
+    ::sigaction(SIGINT, &action, &previousActions[0]);
+    ::sigaction(SIGTERM, &action, &previousActions[1]);
     notifier_ = std::make_unique<QSocketNotifier>(stopSignalFds[0], QSocketNotifier::Read);
 }
 
 StopSignals::~StopSignals() {
     if (!notifier_) return;
-    ::sigaction(SIGINT, &previousInt_, nullptr);
-    ::sigaction(SIGTERM, &previousTerm_, nullptr);
+    ::sigaction(SIGINT, &previousActions[0], nullptr);
+    ::sigaction(SIGTERM, &previousActions[1], nullptr);
     notifier_.reset();
     ::close(stopSignalFds[0]);
     ::close(stopSignalFds[1]);
     stopSignalFds[0] = stopSignalFds[1] = -1;
+}
+
+int StopSignals::Received() {
+    char byte = 0;
+    return ::read(stopSignalFds[0], &byte, 1) == 1 ? byte : 0;
 }
 
 }  // namespace app

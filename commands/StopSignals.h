@@ -3,12 +3,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// SIGINT and SIGTERM as an event the loop reads, for a command that runs until stopped (a series,
-// a server): the handler only writes a byte, which the event loop reads once the work in hand is
-// done. One at a time; the previous handlers come back when it goes. GUI thread.
+// SIGINT and SIGTERM end a series between two snapshots: while an object of this class lives,
+// the handler only writes the signal's number to a socket, which the event loop reads once the
+// snapshot in hand is written. The handlers before it are put back at its end. One at a time;
+// the GUI thread.
 
 #include <QSocketNotifier>
-#include <csignal>
 #include <memory>
 
 namespace app {
@@ -19,12 +19,13 @@ public:
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
-    // Null when no socket could be had: the signals then end the program as by default.
+
+    // Readable once a signal came; null when the socket could not be made.
     QSocketNotifier* Notifier() const { return notifier_.get(); }
+    // The signal that came (SIGINT or SIGTERM), read from the socket; 0 when none.
+    int Received();
 
 private:
-    struct sigaction previousInt_ = {};
-    struct sigaction previousTerm_ = {};
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

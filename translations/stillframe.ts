@@ -12,10 +12,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>With --snap: a series, one snapshot every SECONDS, each under the next free name, until --count or Ctrl+C.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>With --every: stop after N snapshots.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -36,19 +32,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--camera and --count go with --snap or --every.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Unexpected argument: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--camera needs a name.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--every needs a number of seconds above 0, not &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -141,6 +129,94 @@
     </message>
     <message>
         <source>--serve-password-file, --serve-cert and --serve-key go with --serve.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A series, one snapshot every DURATION (90, 0.5, 5min, 1h, 1d), on the clock: at the multiples of DURATION from local midnight. Until --count, --for, Ctrl+C or SIGTERM.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --every: snapshots only between these local times, HH:MM-HH:MM (across midnight too: 22:00-06:00).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --every: end the series after DURATION (30min, 3d).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --every: write the snapshots into DIR instead of the save folder; DIR must exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --every: name each snapshot by PATTERN, with strftime fields of its time (garden-%Y%m%d-%H%M%S.jpg, %Y/%m/%d/%H%M.jpg); folders inside DIR are made as needed, an existing file is never replaced.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --every: keep the newest N pictures of this series, deleting its older ones (only files it wrote).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --every: delete this series&apos; pictures older than DURATION (14d).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --every: the free space to leave on the disk (2GiB, 5%; default 1GiB or 5%, whichever is less). Below it the series deletes its oldest pictures when --keep or --keep-for is given, else pauses until space returns.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --every: run PROGRAM with each picture&apos;s path as its argument (no shell); it never delays a shot.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read more options from FILE, one per line: &quot;every = 10min&quot;, &quot;camera = USB Camera&quot; (the systemd unit stillframe-series@NAME reads ~/.config/stillframe/series/NAME.conf).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An options file cannot name another options file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--camera, --count and a series&apos; rules go with --snap or --every.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--every needs a length of time of 1 ms or more (90, 0.5, 5min, 1h), not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--between, --for, --into, --name, --keep, --keep-for, --min-free and --exec go with --every.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--between needs two different local times, HH:MM-HH:MM, not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--for needs a length of time (30min, 3d), not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--into needs a folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--name &quot;%1&quot;: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--keep needs a whole number above 0, not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--keep-for needs a length of time (14d), not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--min-free needs an amount of space (2GiB, 500MB, 5%), not &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--exec needs a program.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

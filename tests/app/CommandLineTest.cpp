@@ -44,6 +44,9 @@ TEST(CommandLine, WhatEachCommandAsksFor) {
          {}},
         {{"--snap", "--every", "2.5"}, Action::Snap, {}, {}, 2.5, {}},
         {{"--every", "10", "--count", "3"}, Action::Snap, {}, {}, 10.0, 3L},
+        {{"--every", "5min"}, Action::Snap, {}, {}, 300.0, {}},
+        {{"--every", "0.05"}, Action::Snap, {}, {}, 0.05, {}},
+        {{"--every", "1d", "--count", "7"}, Action::Snap, {}, {}, 86400.0, 7L},
         {{"--list"}, Action::List, {}, {}, {}, {}},
         {{"--", "--snap"}, Action::Invalid, {}, {}, {}, {}},
     };
@@ -80,6 +83,16 @@ TEST(CommandLine, WhatDoesNotFitIsRefusedWithAReason) {
         {{"--snap", "a.jpg", "b.jpg"}, "b.jpg"},
         {{"stray"}, "stray"},
         {{"--list", "--snap"}, "--list"},
+        {{"--every", "5 parsecs"}, "\"5 parsecs\""},
+        {{"--into", "/tmp"}, "--every"},
+        {{"--snap", "--for", "1h"}, "--every"},
+        {{"--every", "1", "--between", "06:30"}, "\"06:30\""},
+        {{"--every", "1", "--between", "07:00-07:00"}, "\"07:00-07:00\""},
+        {{"--every", "1", "--for", "soon"}, "\"soon\""},
+        {{"--every", "1", "--name", "../out.jpg"}, "\"..\""},
+        {{"--every", "1", "--name", "/etc/x.jpg"}, "relative"},
+        {{"--every", "1", "--into", ""}, "--into"},
+        {{"--list", "--into", "/tmp"}, "--list"},
     };
     for (const Case& c : cases) {
         const CommandLine line = Parse(c.arguments);
@@ -112,6 +125,7 @@ TEST(CommandLine, ServeTakesAnAddressACameraAndTheSecretsFiles) {
         {{"--serve", "8080", "--snap"}, "--serve"},
         {{"--serve", "8080", "--list"}, "--serve"},
         {{"--serve", "8080", "stray"}, "--serve"},
+        {{"--serve", "8080", "--keep", "5"}, "--serve"},
         {{"--serve", "8080", "--camera", ""}, "--camera"},
         {{"--serve", "8080", "--serve-cert", "c.pem"}, "--serve-key"},
         {{"--serve-password-file", "pw"}, "--serve"},
@@ -126,11 +140,28 @@ TEST(CommandLine, ServeTakesAnAddressACameraAndTheSecretsFiles) {
     }
 }
 
+TEST(CommandLine, ASeriesRulesAsTyped) {
+    const CommandLine line = Parse({"--every", "1h", "--between", "22:00-06:00", "--for", "3d",
+                                    "--into", "shots", "--name", "%Y/%m/%d/%H%M.jpg"});
+    ASSERT_EQ(line.action, Action::Snap) << line.text.toStdString();
+    EXPECT_EQ(line.everySeconds, 3600.0);
+    ASSERT_TRUE(line.between);
+    EXPECT_EQ(line.between->start, 22 * series::kHour);
+    EXPECT_EQ(line.between->end, 6 * series::kHour);
+    EXPECT_EQ(line.forMillis, 3 * series::kDay);
+    EXPECT_EQ(line.into, "shots");
+    EXPECT_EQ(line.name, "%Y/%m/%d/%H%M.jpg");
+    // Without a series, -name is the window's (Qt's X11 resource name), as before.
+    EXPECT_EQ(Parse({"-name", "cam"}).action, Action::Window);
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndVersionNamesTheProgram) {
     const CommandLine help = Parse({"--help"});
     ASSERT_EQ(help.action, Action::Help);
     for (const char* option : {"--snap", "--every", "--count", "--camera", "--list", "--version",
-                               "--serve", "--serve-password-file", "--serve-cert", "--serve-key"}) {
+                               "--serve", "--serve-password-file", "--serve-cert", "--serve-key",
+                               "--between", "--for", "--into", "--name", "--stamp", "--film",
+                               "--fps"}) {
         EXPECT_TRUE(help.text.contains(QLatin1String(option))) << option;
     }
     const CommandLine version = Parse({"--version"});
