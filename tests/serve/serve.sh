@@ -229,7 +229,7 @@ done
 pass "each kind of refusal is logged once"
 
 ## A slow reader skips frames; the others keep their rate.
-client python3 "$here/clients.py" stall "$host" "$port" 8 >"$work/stalled" &
+env -u LD_PRELOAD python3 "$here/clients.py" stall "$host" "$port" 8 >"$work/stalled" &
 stall_pid=$!
 pids+=("$stall_pid")
 client ffmpeg -hide_banner -nostdin -v error -i "${url}stream" -frames:v 90 -f framecrc - \
@@ -267,7 +267,7 @@ kill "$holder"
 wait "$holder" 2>/dev/null || true
 pass "a camera in use: 503 naming the program that holds it ($(cat "$work/busy" | head -c 60)...)"
 
-client curl -s -N -o "$work/watched" "${url}stream" &
+env -u LD_PRELOAD curl -s -N -o "$work/watched" "${url}stream" &
 watcher=$!
 pids+=("$watcher")
 size() { stat -c %s "$work/watched" 2>/dev/null || echo 0; }

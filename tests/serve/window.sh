@@ -60,7 +60,9 @@ client "$app" --serve off >"$work/off.out" 2>"$work/off.err" || status=$?
 [ "$status" = 1 ] && grep -q "no Stillframe window is running" "$work/off.err" ||
     fail "--serve off with no window: status $status, $(cat "$work/off.err")"
 
-client dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" \
+# Started directly, not through client(): a function run in the background is a subshell of
+# its own, and killing that would leave the daemon running.
+env -u LD_PRELOAD dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" \
     >"$work/bus.log" 2>&1 &
 pids+=($!)
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
