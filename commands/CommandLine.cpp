@@ -280,11 +280,28 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
     }
 
     CommandLine line;
-    if (parser.isSet(help)) {
+    // --help-all is Qt's own companion of --help: here it also names the window options Qt
+    // would add, which this parser only passes on (a command line asking for help never starts
+    // the window).
+    const bool helpAll = parser.isSet(QStringLiteral("help-all"));
+    if (parser.isSet(help) || helpAll) {
         line.action = CommandLine::Action::Help;
         // With no application object, Qt cannot name the program in the usage line.
         line.text = parser.helpText().replace(QStringLiteral("<executable_name>"),
                                               arguments.value(0, QStringLiteral("stillframe")));
+        if (helpAll) {
+            line.text += QLatin1Char('\n') +
+                         QCoreApplication::translate(
+                             "CommandLine",
+                             "Qt's window options, passed on to the window:\n"
+                             "  -platform NAME, -platformpluginpath PATH, -platformtheme NAME,\n"
+                             "  -plugin NAME, -qwindowgeometry GEOMETRY, -qwindowicon FILE,\n"
+                             "  -qwindowtitle TITLE, -style NAME, -stylesheet FILE,\n"
+                             "  -display DISPLAY, -geometry GEOMETRY, -title TITLE,\n"
+                             "  -visual TrueColor, -session ID, -reverse, -nograb, -dograb,\n"
+                             "  -sync, -widgetcount") +
+                         QLatin1Char('\n');
+        }
         return line;
     }
     if (parser.isSet(version)) {

@@ -219,6 +219,16 @@
         <source>--exec needs a program.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Qt&apos;s window options, passed on to the window:
+  -platform NAME, -platformpluginpath PATH, -platformtheme NAME,
+  -plugin NAME, -qwindowgeometry GEOMETRY, -qwindowicon FILE,
+  -qwindowtitle TITLE, -style NAME, -stylesheet FILE,
+  -display DISPLAY, -geometry GEOMETRY, -title TITLE,
+  -visual TrueColor, -session ID, -reverse, -nograb, -dograb,
+  -sync, -widgetcount</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>

@@ -164,6 +164,11 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionNamesTheProgram) {
                                "--fps"}) {
         EXPECT_TRUE(help.text.contains(QLatin1String(option))) << option;
     }
+    // --help-all is help too, never the window, and names Qt's window options.
+    const CommandLine helpAll = Parse({"--help-all"});
+    ASSERT_EQ(helpAll.action, Action::Help);
+    EXPECT_TRUE(helpAll.text.contains(QLatin1String("--serve")));
+    EXPECT_TRUE(helpAll.text.contains(QLatin1String("-platform NAME")));
     const CommandLine version = Parse({"--version"});
     ASSERT_EQ(version.action, Action::Version);
     EXPECT_TRUE(version.text.startsWith(QCoreApplication::applicationName()));
