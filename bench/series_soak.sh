@@ -12,8 +12,11 @@
 #   (less those --keep deleted);
 #   the shots missed in the series' closing line equal the sum of what its event lines said;
 #   each fault was logged, and the series went on after it;
-#   the series' file descriptors end where they were after its first fault of each kind, and its memory
-#   (VmRSS, from its first pictures) grows by less than RSS_LIMIT_KIB.
+#   the series' file descriptors end where they were after its first fault of each kind, and its
+#   memory grows by less than RSS_LIMIT_KIB: its private memory (RssAnon) from that same point,
+#   when every kind of fault has started its threads and its allocator has given each of them
+#   room for a frame. The growth from the first pictures is printed too, with the private
+#   memory after each fault, so a climb that does not level off shows.
 # The issue's figures: SHOTS=20000 UNPLUGS=20 BUSY=5 FULL=5 INTERVAL=0.05 (about 20 minutes);
 # the test suite runs a short one (tests/CMakeLists.txt, commands_series_soak).
 # Usage: bench/series_soak.sh [BUILD_DIR], with SHOTS, UNPLUGS, BUSY, FULL, INTERVAL, KEEP and
@@ -91,9 +94,11 @@ fds() {
   echo "$fewest"
 }
 rss() { awk '/^VmRSS/ { print $2 }' "/proc/$series_pid/status"; }
+anon() { awk '/^RssAnon/ { print $2 }' "/proc/$series_pid/status"; }
 
 wait_until 30 "the first pictures" at_least 20
-fds_start="$(fds start)" rss_start="$(rss)"
+fds_start="$(fds start)" rss_start="$(rss)" anon_first="$(anon)" anon_start="$(anon)"
+trail="$anon_first"
 fds_first="$fds_start"
 
 # The faults, spread evenly over the shots.
@@ -140,10 +145,11 @@ for ((f = 0; f < ${#faults[@]}; f++)); do
   wait_until 20 "pictures after the ${faults[$f]}" at_least $((before + 3))
   # The first faults open, once, what every later one reuses (an inotify descriptor and an
   # eventfd of GLib's): the count to hold is the one after the first fault of each kind.
-  [ "$f" -eq $((kinds - 1)) ] && fds_start="$(fds start)"
+  if [ "$f" -eq $((kinds - 1)) ]; then fds_start="$(fds start)" anon_start="$(anon)"; fi
+  trail+=" $(anon)"
 done
 wait_until 600 "$shots pictures" at_least "$shots"
-fds_end="$(fds end)" rss_end="$(rss)"
+fds_end="$(fds end)" rss_end="$(rss)" anon_end="$(anon)"
 kill -TERM "$series_pid"
 status=0
 wait "$series_pid" || status=$?
@@ -177,12 +183,15 @@ expected=$((written < keep ? written : keep))
 # before the last fault: one, never more. A descriptor lost at each fault would pass that.
 [ "$fds_end" -le $((fds_start + 1)) ] ||
   fail "file descriptors: $fds_start after the first fault of each kind, $fds_end at the end: $(diff "$work/fds.start" "$work/fds.end")"
-growth=$((rss_end - rss_start))
+growth=$((anon_end - anon_start))
 # A sanitizer's allocator keeps freed memory aside: its growth says nothing of ours.
 if [[ "$fake" != *asan* ]]; then
-  [ "$growth" -lt "$rss_limit" ] || fail "memory grew by $growth KiB (from $rss_start KiB)"
+  [ "$growth" -lt "$rss_limit" ] ||
+    fail "private memory grew by $growth KiB after a fault of each kind (KiB after each fault: $trail $anon_end)"
 fi
 echo "soak: $written pictures at --every $interval, $unplugs unplugs, $busy busy, $full disk full;" \
   "$said_missed shots missed as logged; $kept whole JPEGs kept; fds $fds_first at first, after" \
   "a fault of each kind $fds_start -> $fds_end at the end;" \
-  "VmRSS $rss_start -> $rss_end KiB"
+  "VmRSS $rss_start -> $rss_end KiB; private memory (RssAnon) $anon_first at first," \
+  "$anon_start after a fault of each kind, $anon_end at the end (+$growth KiB);" \
+  "KiB after each fault: $trail"
