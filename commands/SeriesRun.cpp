@@ -22,6 +22,7 @@
 #include "commands/ServiceNotifier.h"
 #include "commands/StopSignals.h"
 #include "export/GPP2J.h"
+#include "series/WarmUp.h"
 #include "session/CameraSession.h"
 
 namespace app {
@@ -99,7 +100,11 @@ public:
             ReportStartFailure(started);
             return kSeriesCameraFailed;
         }
-        if (stopBetweenShots_) session_.Stop();
+        if (stopBetweenShots_) {
+            // How long this camera takes to settle: the first shot's head start.
+            lastStartToSettled_ = SettleAfterStart(SteadyClock::now(), Say::Nothing);
+            session_.Stop();
+        }
         if (plan_.retention.AllowsDeleting()) {
             if (const std::string problem = record_.Load(); !problem.empty())
                 log_.Line("the series' record could not be read, nothing is deleted: " + problem);
@@ -119,7 +124,10 @@ public:
         }
         timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, &loop_, [this] { Step(); });
+        QObject::connect(&timer_, &QTimer::timeout, &loop_, [this] {
+            if (warmingUp_) WarmUp();
+            Step();
+        });
         schedule_.emplace(plan_.rules, ReadClocks());
         notifier_.Ready("every " + Duration(plan_.rules.interval) + " from \"" + plan_.camera +
                         "\" into " + plan_.folder.string());
@@ -166,9 +174,18 @@ private:
                 case series::ScheduleStep::Action::Shoot:
                     TakeShot(step.slot);
                     break;
-                case series::ScheduleStep::Action::Wait:
-                    timer_.start(static_cast<int>(step.wait));
+                case series::ScheduleStep::Action::Wait: {
+                    // A stopped camera is started early enough to have settled at the shot's
+                    // time. (A wait shorter than the full one is a nap: the schedule is asked
+                    // again at its end.)
+                    const Millis lead =
+                        series::WarmUpLead(lastStartToSettled_, plan_.rules.interval);
+                    warmingUp_ = stopBetweenShots_ && !session_.Running() && !paused_ &&
+                                 step.untilShot - lead <= step.wait;
+                    timer_.start(static_cast<int>(
+                        warmingUp_ ? std::max<Millis>(step.untilShot - lead, 0) : step.wait));
                     return;
+                }
                 case series::ScheduleStep::Action::End:
                     if (!plan_.rules.lasting) {
                         log_.Line(
@@ -226,9 +243,11 @@ private:
         if (!MakeRoom()) {
             ++missed_;
             ++missedWhilePaused_;
+            if (stopBetweenShots_) session_.Stop();
             return;
         }
         bool startedForShot = false;
+        const auto startedAt = SteadyClock::now();
         if (!session_.Running()) {
             if (!StartForShot()) {
                 ++missed_;
@@ -237,13 +256,7 @@ private:
             }
             startedForShot = true;
         }
-        if (startedForShot) {
-            const auto waitFrom = SteadyClock::now();
-            session_.WaitForSettledPicture();
-            const auto settle = std::chrono::duration_cast<std::chrono::milliseconds>(
-                SteadyClock::now() - waitFrom);
-            log_.Line("the picture settled " + Duration(settle.count()) + " after the start");
-        }
+        if (startedForShot) lastStartToSettled_ = SettleAfterStart(startedAt);
         const auto taken = std::chrono::system_clock::now();
         std::int16_t error = 0;
         const std::shared_ptr<ole::IPictureDisp> picture =
@@ -285,17 +298,48 @@ private:
         if (stopBetweenShots_) session_.Stop();
     }
 
+    // Waits for the settled picture of a camera started at `startedAt`, logs how long the wait
+    // took (for a shot's start), and returns the time from the start to the settled picture.
+    enum class Say { Nothing, TheWait };
+    Millis SettleAfterStart(SteadyClock::time_point startedAt, Say say = Say::TheWait) {
+        const auto waitFrom = SteadyClock::now();
+        session_.WaitForSettledPicture();
+        const auto now = SteadyClock::now();
+        const auto millis = [](SteadyClock::duration d) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+        };
+        if (say == Say::TheWait)
+            log_.Line("the picture settled " + Duration(millis(now - waitFrom)) +
+                      " after the start");
+        return millis(now - startedAt);
+    }
+
+    // The camera started ahead of a shot's time. A camera that does not start is left to the
+    // shot, which tries again and says why.
+    void WarmUp() {
+        warmingUp_ = false;
+        const auto startedAt = SteadyClock::now();
+        if (session_.Running()) return;
+        if (session_.Start(plan_.camera) != session::CameraSession::kStarted) return;
+        ReportReturn();
+        lastStartToSettled_ = SettleAfterStart(startedAt);
+    }
+
+    // After the camera was away: says when it came back and what was missed.
+    void ReportReturn() {
+        if (!cameraGone_) return;
+        log_.Line("the camera \"" + plan_.camera + "\" is back after " +
+                  Duration(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               SteadyClock::now() - goneSince_)
+                               .count()) +
+                  "; " + Shots(missedWhileGone_) + " missed while it was away");
+        cameraGone_ = false;
+    }
+
     bool StartForShot() {
         const std::int16_t code = session_.Start(plan_.camera);
         if (code == session::CameraSession::kStarted) {
-            if (cameraGone_) {
-                log_.Line("the camera \"" + plan_.camera + "\" is back after " +
-                          Duration(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       SteadyClock::now() - goneSince_)
-                                       .count()) +
-                          "; " + Shots(missedWhileGone_) + " missed while it was away");
-                cameraGone_ = false;
-            }
+            ReportReturn();
             return true;
         }
         const QuartzTypeLib::GraphFailure& failure = session_.Failure();
@@ -351,6 +395,8 @@ private:
     long written_ = 0;
     long missed_ = 0;
     bool cameraGone_ = false;
+    bool warmingUp_ = false;  // the timer runs to the start ahead of a shot
+    Millis lastStartToSettled_ = 0;
     long missedWhileGone_ = 0;
     SteadyClock::time_point goneSince_;
 };

@@ -112,6 +112,7 @@ ScheduleStep Schedule::Next(const ClockReading& now) {
     if (rules_.lasting) wait = std::min(wait, std::max<Millis>(endUtc_ - now.utc, 0));
     step.action = ScheduleStep::Action::Wait;
     step.wait = wait;
+    step.untilShot = *next - local;
     return step;
 }
 

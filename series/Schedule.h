@@ -46,6 +46,7 @@ struct ScheduleStep {
     Millis slot = 0;    // Shoot: the shot's time on the local clock (as Local() counts it)
     Millis lateBy = 0;  // Shoot: how long after `slot` it is taken
     Millis wait = 0;    // Wait: steady milliseconds to sleep, at most kLongestNap
+    Millis untilShot = 0;  // Wait: milliseconds to the next shot time (a nap may end before)
     // Since the step before: shot times inside the window that passed without a picture (late,
     // asleep, the clock moved forward), and how far the wall clock jumped (0: it did not).
     long missed = 0;
