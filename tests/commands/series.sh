@@ -18,7 +18,7 @@
 set -euo pipefail
 
 app="$(realpath "$1")"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../lib.sh"
 [ -n "${LD_PRELOAD:-}" ] || fail "run with the fake camera's environment"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/series-XXXXXX")"
@@ -33,27 +33,18 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ ! -s "$work/log" ] || { echo "--- the running series' log:" >&2; tail -40 "$work/log" >&2; }
+    exit 1
+}
 
-# The fake camera, and a home with no desktop: no session bus, a runtime folder of its own.
-export FAKECAM_DIR="$work/cameras"
-mkdir -p "$FAKECAM_DIR" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
+# The fake camera, and a home with no desktop.
+fake_camera_environment "$work"
+unset JOURNAL_STREAM DISPLAY WAYLAND_DISPLAY
 conf='card=USB Camera\nbus=usb-0000:00:14.0-2\nformats=YUYV:640x480@30\n'
 printf "$conf" >"$FAKECAM_DIR/cam.conf"
 ln -s /dev/null "$FAKECAM_DIR/cam"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
-unset DBUS_SESSION_BUS_ADDRESS JOURNAL_STREAM DISPLAY WAYLAND_DISPLAY
-
-# Waits at most $1 seconds for "$@" (after the description $2) to hold.
-wait_until() {
-    local seconds="$1" what="$2"
-    shift 2
-    local end=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || fail "waited ${seconds} s for $what; log: $(cat "$work/log" 2>/dev/null)"
-        sleep 0.05
-    done
-}
 
 whole_jpeg() {
     [ "$(identify -format '%m %w %h' "$1" 2>/dev/null)" = "JPEG 640 480" ] ||

@@ -16,7 +16,7 @@ set -euo pipefail
 
 app="$(realpath "$1")"
 unit="$(realpath "$2")"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../lib.sh"
 [ -n "${LD_PRELOAD:-}" ] || fail "run with the fake camera's environment"
 command -v systemd-analyze >/dev/null || { echo "skipped: systemd-analyze is not installed"; exit 77; }
 
@@ -41,13 +41,9 @@ LD_PRELOAD= SYSTEMD_LOG_LEVEL=notice systemd-analyze verify --man=no \
 echo "systemd-analyze verify passes the unit"
 
 # A camera, and the series' options file as a user writes it.
-export FAKECAM_DIR="$work/cameras"
-mkdir -p "$FAKECAM_DIR" "$work/home" "$work/runtime" "$work/pictures"
-chmod 700 "$work/runtime"
-printf 'card=USB Camera\nformats=YUYV:640x480@30\n' >"$FAKECAM_DIR/cam.conf"
-ln -s /dev/null "$FAKECAM_DIR/cam"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-unset DBUS_SESSION_BUS_ADDRESS
+fake_camera_environment "$work"
+mkdir "$work/pictures"
+fake_camera cam 'card=USB Camera' 'formats=YUYV:640x480@30'
 cat >"$work/garden.conf" <<CONF
 # The garden, for the test: three pictures, fast.
 camera = USB Camera
