@@ -18,7 +18,8 @@
 set -euo pipefail
 
 app="$(realpath "$1")"
-. "$(dirname "$0")/../lib.sh"
+lib="$(realpath "$(dirname "$0")/../lib.sh")"
+. "$lib"
 [ -n "${LD_PRELOAD:-}" ] || fail "run with the fake camera's environment"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/series-XXXXXX")"
@@ -287,15 +288,18 @@ if command -v dbus-run-session >/dev/null && command -v dbus-monitor >/dev/null;
     cat >"$work/bus-run" <<'BUS'
 #!/bin/bash
 set -eu
+. "$3"
 dbus-monitor --session "type='signal',interface='io.github.stillframe.Series'" >"$1/monitor" 2>&1 &
 monitor=$!
-for _ in $(seq 100); do grep -q 'NameAcquired' "$1/monitor" 2>/dev/null && break; sleep 0.05; done
+trap 'kill "$monitor" 2>/dev/null || true' EXIT
+listening() { grep -q 'NameAcquired' "$1/monitor" 2>/dev/null; }
+signalled_twice() { [ "$(grep -c 'member=PictureWritten' "$1/monitor")" -ge 2 ]; }
+wait_until 5 "dbus-monitor to listen" listening "$1"
 "$2" --camera "USB Camera" --every 0.2 --count 2 --into "$1/hooked" >"$1/bus.out" 2>"$1/bus.err"
-for _ in $(seq 100); do [ "$(grep -c 'member=PictureWritten' "$1/monitor")" -ge 2 ] && break; sleep 0.05; done
-kill "$monitor"
+wait_until 5 "two PictureWritten signals" signalled_twice "$1"
 BUS
     chmod +x "$work/bus-run"
-    (unset XDG_RUNTIME_DIR; dbus-run-session -- "$work/bus-run" "$work" "$app") ||
+    (unset XDG_RUNTIME_DIR; dbus-run-session -- "$work/bus-run" "$work" "$app" "$lib") ||
         fail "the run on a session bus failed: $(cat "$work/bus.err" 2>/dev/null)"
     while read -r file; do
         grep -qF "string \"$file\"" "$work/monitor" || fail "no signal for $file: $(cat "$work/monitor")"
