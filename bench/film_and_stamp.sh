@@ -14,6 +14,7 @@
 #     each in turn: what loading Qt GUI's text stack and drawing the stamp adds.
 # Usage: bench/film_and_stamp.sh [ROUNDS] [PICTURES] [BUILD_DIR]
 set -euo pipefail
+. "$(dirname "$0")/../tests/lib.sh"
 rounds="${1:-5}"
 count="${2:-300}"
 build="$(realpath "${3:-build}")"
@@ -24,12 +25,8 @@ done
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export FAKECAM_DIR="$work/cams" FAKECAM_HIDE_REAL_CAMERAS=1
-export GST_PLUGIN_PATH="$build/tests/fakecam/gst-plugins"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$FAKECAM_DIR" "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-printf 'card=Bench Camera\nformats=YUYV:640x480@30\n' >"$FAKECAM_DIR/cam.conf"
-ln -s /dev/null "$FAKECAM_DIR/cam"
+fake_camera_environment "$work" "$build"
+fake_camera cam 'card=Bench Camera' 'formats=YUYV:640x480@30'
 fake=(env LD_PRELOAD="$build/tests/fakecam/libfakecam.so")
 
 # The pictures: a series of the fake camera (into the Pictures folder), each a different frame.

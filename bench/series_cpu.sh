@@ -13,6 +13,7 @@
 #     IDLE_SECONDS (default 120) after its first picture, as a share of one core.
 # Usage: bench/series_cpu.sh [BUILD_DIR], with BENCH_SECONDS and IDLE_SECONDS in the environment.
 set -euo pipefail
+. "$(dirname "$0")/../tests/lib.sh"
 build="$(realpath "${1:-build}")"
 seconds="${BENCH_SECONDS:-600}"
 idle="${IDLE_SECONDS:-120}"
@@ -27,13 +28,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export FAKECAM_DIR="$work/cams" FAKECAM_HIDE_REAL_CAMERAS=1
-export GST_PLUGIN_PATH="$build/tests/fakecam/gst-plugins"
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-unset DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$FAKECAM_DIR" "$HOME" "$work/ours" "$work/theirs" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-printf 'card=USB Camera\nformats=YUYV:640x480@30\n' >"$FAKECAM_DIR/cam.conf"
-ln -s /dev/null "$FAKECAM_DIR/cam"
+fake_camera_environment "$work" "$build"
+mkdir -p "$work/ours" "$work/theirs"
+fake_camera cam 'card=USB Camera' 'formats=YUYV:640x480@30'
 
 # A process's CPU time in clock ticks, its waited-for children included (fields 14 to 17).
 ticks() { awk '{ print $14 + $15 + $16 + $17 }' "/proc/$1/stat"; }
@@ -83,8 +80,7 @@ awk -v o="$ours" -v t="$theirs" -v s="$seconds" -v hz="$hz" -v w="$written" -v k
 LD_PRELOAD="$fake" "$app" --camera "USB Camera" --every 60 --into "$work/ours" \
   --name 'idle-%H%M%S.jpg' >"$work/idle.out" 2>"$work/err" &
 pid=$!
-for ((i = 0; i < 1400; i++)); do [ -s "$work/idle.out" ] && break; sleep 0.05; done
-[ -s "$work/idle.out" ] || { echo "no picture from --every 60" >&2; exit 1; }
+wait_until 70 "a picture from --every 60" test -s "$work/idle.out"
 sleep 2  # the shot's own work ends
 start="$(ticks "$pid")"
 sleep "$idle"  # the length of the measured run

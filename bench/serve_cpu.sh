@@ -15,6 +15,7 @@
 #   3. /snapshot of the running MJPEG camera, both.
 # Prints each figure and the ratios. Usage: bench/serve_cpu.sh [SECONDS] [BUILD_DIR]
 set -euo pipefail
+. "$(dirname "$0")/../tests/lib.sh"
 seconds="${1:-15}"
 build="$(realpath "${2:-build}")"
 app="$build/app/stillframe"
@@ -30,13 +31,14 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export FAKECAM_DIR="$work/cams" FAKECAM_HIDE_REAL_CAMERAS=1 HOME="$work" XDG_RUNTIME_DIR="$work/run"
-export GST_PLUGIN_PATH="$build/tests/fakecam/gst-plugins" GST_REGISTRY_FORK=no
-export GST_REGISTRY="$build/tests/fakecam/gst-registry.bin"
-mkdir -p "$FAKECAM_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-printf 'card=Big MJPEG\nformats=MJPG:1920x1080@30\n' >"$FAKECAM_DIR/mjpeg.conf"
-printf 'card=Raw HD\nformats=YUYV:1280x720@30\n' >"$FAKECAM_DIR/yuyv.conf"
-ln -s /dev/null "$FAKECAM_DIR/mjpeg" && ln -s /dev/null "$FAKECAM_DIR/yuyv"
+fail() {
+    echo "FAIL: $*" >&2
+    [ ! -f "$work/server.log" ] || tail -20 "$work/server.log" >&2
+    exit 1
+}
+fake_camera_environment "$work" "$build"
+fake_camera mjpeg 'card=Big MJPEG' 'formats=MJPG:1920x1080@30'
+fake_camera yuyv 'card=Raw HD' 'formats=YUYV:1280x720@30'
 preload="$build/tests/fakecam/libfakecam.so"
 port=18000
 
@@ -47,12 +49,7 @@ start_server() {
     LD_PRELOAD="$preload" "$@" >"$work/server.log" 2>&1 &
     server=$!
     pids+=("$server")
-    local tries=0
-    until curl -s -o /dev/null "http://127.0.0.1:$port/snapshot"; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || { cat "$work/server.log"; exit 1; }
-        sleep 0.1
-    done
+    wait_until 20 "$1 to answer on port $port" curl -s -o /dev/null "http://127.0.0.1:$port/snapshot"
 }
 stop_server() {
     kill "$server"

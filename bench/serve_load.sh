@@ -10,6 +10,7 @@
 # the server's resident memory after 10 s and at the end (it must not grow with time).
 # Usage: bench/serve_load.sh [SECONDS] [BUILD_DIR]
 set -euo pipefail
+. "$(dirname "$0")/../tests/lib.sh"
 seconds="${1:-60}"
 build="$(realpath "${2:-build}")"
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,18 +24,19 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export FAKECAM_DIR="$work/cams" FAKECAM_HIDE_REAL_CAMERAS=1 HOME="$work" XDG_RUNTIME_DIR="$work/run"
-export GST_PLUGIN_PATH="$build/tests/fakecam/gst-plugins" GST_REGISTRY_FORK=no
-export GST_REGISTRY="$build/tests/fakecam/gst-registry.bin"
-mkdir -p "$FAKECAM_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-printf 'card=Load Camera\nformats=MJPG:1280x720@30\n' >"$FAKECAM_DIR/cam.conf"
-ln -s /dev/null "$FAKECAM_DIR/cam"
+fail() {
+    echo "FAIL: $*" >&2
+    [ ! -f "$work/err" ] || tail -20 "$work/err" >&2
+    exit 1
+}
+fake_camera_environment "$work" "$build"
+fake_camera cam 'card=Load Camera' 'formats=MJPG:1280x720@30'
 
 LD_PRELOAD="$build/tests/fakecam/libfakecam.so" "$app" --serve 127.0.0.1:0 --camera "Load Camera" \
     >"$work/out" 2>"$work/err" &
 server=$!
 pids+=("$server")
-until grep -q '^Serving' "$work/out" 2>/dev/null; do sleep 0.1; done
+wait_until 30 "the server to start" grep -q '^Serving' "$work/out"
 url="$(sed -n 's/^Serving .* at \([^ ]*\) .*/\1/p' "$work/out")"
 port="$(sed 's|.*:\([0-9]*\)/$|\1|' <<<"$url")"
 rss() { awk '/^VmRSS/ { print $2 / 1024 " MiB" }' "/proc/$server/status"; }

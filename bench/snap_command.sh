@@ -19,6 +19,7 @@
 #     and the ratios.
 # Usage: bench/snap_command.sh [ROUNDS] [BUILD_DIR]
 set -euo pipefail
+. "$(dirname "$0")/../tests/lib.sh"
 rounds="${1:-10}"
 build="$(realpath "${2:-build}")"
 cd "$(dirname "$0")/.."
@@ -35,13 +36,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ ! -f "$work/window.log" ] || tail -20 "$work/window.log" >&2
+  exit 1
+}
 
-export FAKECAM_DIR="$work/cams" FAKECAM_HIDE_REAL_CAMERAS=1
-export GST_PLUGIN_PATH="$build/tests/fakecam/gst-plugins"
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$FAKECAM_DIR" "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-printf 'card=USB Camera\nformats=YUYV:640x480@30\n' >"$FAKECAM_DIR/cam.conf"
-ln -s /dev/null "$FAKECAM_DIR/cam"
+fake_camera_environment "$work" "$build"
+fake_camera cam 'card=USB Camera' 'formats=YUYV:640x480@30'
 printf '#FALSE#\r\n0\r\n"USB Camera"\r\n' >"$work/Settings.txt"
 cd "$work"
 
@@ -92,13 +94,13 @@ window_up() {
     org.freedesktop.DBus.NameHasOwner string:io.github.stillframe.Stillframe 2>/dev/null |
     grep -q 'boolean true'
 }
-for ((i = 0; i < 100; i++)); do [ -S "$work/bus" ] && break; sleep 0.05; done
+wait_until 5 "the session bus" test -S "$work/bus"
 QT_LOGGING_RULES="stillframe.ui.debug=true" LD_PRELOAD="$fake" "$app" >"$work/window.log" 2>&1 &
 pids+=($!)
-for ((i = 0; i < 200; i++)); do window_up && break; sleep 0.05; done
-window_up || { cat "$work/window.log" >&2; echo "the window did not start" >&2; exit 1; }
+wait_until 10 "the window to start" window_up
 # The camera runs once a command's snapshot succeeds.
-for ((i = 0; i < 100; i++)); do "$app" --snap warm2.jpg >/dev/null 2>&1 && break; sleep 0.1; done
+warm_snap() { "$app" --snap warm2.jpg >/dev/null 2>&1; }
+wait_until 10 "a snapshot through the window" warm_snap
 : >"$work/command" && : >"$work/gdbus"
 for ((i = 0; i < rounds; i++)); do
   elapsed_ms "$app" --snap "window$i.jpg" >>"$work/command"

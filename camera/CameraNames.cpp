@@ -6,39 +6,12 @@
 #include "camera/CameraNames.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <numeric>
 
-namespace camera {
+#include "camera/NaturalOrder.h"
 
-bool NaturalLess(const std::string& a, const std::string& b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const bool digitA = std::isdigit(static_cast<unsigned char>(a[i]));
-        const bool digitB = std::isdigit(static_cast<unsigned char>(b[j]));
-        if (digitA && digitB) {
-            // Compare the whole numbers: leading zeros aside, the longer run is the larger.
-            std::size_t endA = i, endB = j;
-            while (endA < a.size() && std::isdigit(static_cast<unsigned char>(a[endA]))) ++endA;
-            while (endB < b.size() && std::isdigit(static_cast<unsigned char>(b[endB]))) ++endB;
-            std::size_t startA = i, startB = j;
-            while (startA + 1 < endA && a[startA] == '0') ++startA;
-            while (startB + 1 < endB && b[startB] == '0') ++startB;
-            if (endA - startA != endB - startB) return endA - startA < endB - startB;
-            int order = a.compare(startA, endA - startA, b, startB, endB - startB);
-            if (order != 0) return order < 0;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        if (a[i] != b[j])
-            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
-}
+namespace camera {
 
 std::vector<std::string> UniqueNames(
     const std::vector<std::pair<std::string, std::string>>& devices,

@@ -14,14 +14,10 @@
 
 namespace camera {
 
-// Orders text with its runs of digits compared as numbers: "usb-0:2" before "usb-0:10", as
-// people count ports.
-bool NaturalLess(const std::string& a, const std::string& b);
-
 // Given (display name, bus path) pairs in enumeration order, the listed names in listing order:
 // a name that several devices report is listed as "Name", "Name #2", ... in natural bus-path
-// order, at the place of its first device. `order` receives, for each listed name, the input
-// index.
+// order (NaturalLess), at the place of its first device. `order` receives, for each listed name,
+// the input index.
 std::vector<std::string> UniqueNames(
     const std::vector<std::pair<std::string, std::string>>& devices,
     std::vector<std::size_t>* order = nullptr);

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <utility>
 
-#include "commands/StampText.h"
-
+#include "camera/FilmSettings.h"
 #include "commands/OptionsFile.h"
+#include "commands/StampText.h"
 #include "series/Duration.h"
 #include "series/FileNames.h"
 
@@ -129,8 +129,10 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
     const QCommandLineOption fps(
         QStringLiteral("fps"),
         QCoreApplication::translate("CommandLine",
-                                    "With --film: pictures per second, 1 to 120 (25 if not "
-                                    "given)."),
+                                    "With --film: pictures per second, %1 to %2 (25 if not "
+                                    "given).")
+            .arg(::camera::kFilmFpsLeast)
+            .arg(::camera::kFilmFpsMost),
         QStringLiteral("N"));
     parser.addOptions({snap, every, count, camera, list, stamp, film, fps});
     const QCommandLineOption serve(
@@ -370,11 +372,12 @@ CommandLine ParseCommandLine(const QStringList& givenArguments) {
         if (parser.isSet(fps)) {
             bool ok = false;
             const int n = parser.value(fps).toInt(&ok);
-            if (!ok || n < 1 || n > 120) {
+            if (!ok || !::camera::IsFilmFps(n)) {
                 return Invalid(
-                    QCoreApplication::translate("CommandLine",
-                                                "--fps needs a whole number from 1 to 120, not "
-                                                "\"%1\".")
+                    QCoreApplication::translate(
+                        "CommandLine", "--fps needs a whole number from %1 to %2, not \"%3\".")
+                        .arg(::camera::kFilmFpsLeast)
+                        .arg(::camera::kFilmFpsMost)
                         .arg(parser.value(fps)));
             }
             line.filmFps = n;

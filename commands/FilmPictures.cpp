@@ -13,6 +13,8 @@
 #include <system_error>
 #include <tuple>
 
+#include "camera/NaturalOrder.h"
+
 namespace commands {
 
 bool IsJpegName(const std::filesystem::path& name) {
@@ -23,33 +25,7 @@ bool IsJpegName(const std::filesystem::path& name) {
 }
 
 bool NameBefore(const std::string& a, const std::string& b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const bool digitA = std::isdigit(static_cast<unsigned char>(a[i]));
-        const bool digitB = std::isdigit(static_cast<unsigned char>(b[j]));
-        if (digitA && digitB) {
-            // Two runs of digits: by value (leading zeros aside), then the shorter run first.
-            std::size_t endA = i, endB = j;
-            while (endA < a.size() && std::isdigit(static_cast<unsigned char>(a[endA]))) ++endA;
-            while (endB < b.size() && std::isdigit(static_cast<unsigned char>(b[endB]))) ++endB;
-            std::size_t startA = i, startB = j;
-            while (startA + 1 < endA && a[startA] == '0') ++startA;
-            while (startB + 1 < endB && b[startB] == '0') ++startB;
-            const std::size_t lengthA = endA - startA, lengthB = endB - startB;
-            if (lengthA != lengthB) return lengthA < lengthB;
-            if (const int order = a.compare(startA, lengthA, b, startB, lengthB); order != 0)
-                return order < 0;
-            if (endA - i != endB - j) return endA - i < endB - j;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        if (a[i] != b[j])
-            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
+    return camera::NaturalLess(a, b, camera::LeadingZeros::FewerFirst);
 }
 
 void SortForFilm(std::vector<FilmPicture>& pictures) {

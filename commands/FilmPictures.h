@@ -26,7 +26,8 @@ struct FilmPicture {
 // Whether `name` is a JPEG file's name by its extension, in any case.
 bool IsJpegName(const std::filesystem::path& name);
 
-// Whether `a` comes before `b` in a name order that reads numbers as numbers.
+// Whether `a` comes before `b` in a name order that reads numbers as numbers; of two names equal
+// by value, the one with fewer leading zeros first, so the film's order is the same every time.
 bool NameBefore(const std::string& a, const std::string& b);
 
 // Sorts `pictures` into the film's order.

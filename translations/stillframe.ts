@@ -64,10 +64,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>With --film: pictures per second, 1 to 120 (25 if not given).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>With --film: the film to write.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -85,10 +81,6 @@
     </message>
     <message>
         <source>The film is a WebM file: its name ends in .webm, not &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--fps needs a whole number from 1 to 120, not &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -227,6 +219,14 @@
   -display DISPLAY, -geometry GEOMETRY, -title TITLE,
   -visual TrueColor, -session ID, -reverse, -nograb, -dograb,
   -sync, -widgetcount</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --film: pictures per second, %1 to %2 (25 if not given).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--fps needs a whole number from %1 to %2, not &quot;%3&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -61,6 +61,7 @@ TEST(CommandLine, WhatEachCommandAsksFor) {
     }
 }
 
+// Each refusal is an Invalid line whose text names what to mend.
 TEST(CommandLine, WhatDoesNotFitIsRefusedWithAReason) {
     struct Case {
         QStringList arguments;
@@ -93,6 +94,34 @@ TEST(CommandLine, WhatDoesNotFitIsRefusedWithAReason) {
         {{"--every", "1", "--name", "/etc/x.jpg"}, "relative"},
         {{"--every", "1", "--into", ""}, "--into"},
         {{"--list", "--into", "/tmp"}, "--list"},
+        // The server's options: an address, and nothing that belongs to another command.
+        {{"--serve"}, "serve"},
+        {{"--serve", "8080", "--snap"}, "--serve"},
+        {{"--serve", "8080", "--list"}, "--serve"},
+        {{"--serve", "8080", "stray"}, "--serve"},
+        {{"--serve", "8080", "--keep", "5"}, "--serve"},
+        {{"--serve", "8080", "--camera", ""}, "--camera"},
+        {{"--serve", "8080", "--serve-cert", "c.pem"}, "--serve-key"},
+        {{"--serve-password-file", "pw"}, "--serve"},
+        {{"--snap", "--serve-key", "k.pem"}, "--serve"},
+        // --stamp takes its format only as --stamp=FORMAT; --film takes a folder, the film's
+        // file and --fps.
+        {{"--stamp"}, "--snap"},
+        {{"--list", "--stamp"}, "--stamp"},
+        {{"--snap", "--stamp", "%H:%M"}, "--stamp='%H:%M'"},
+        {{"--snap", "--stamp="}, "--stamp="},
+        {{"--film", "pictures"}, "OUT.webm"},
+        {{"--film", "pictures", "a.webm", "b.webm"}, "OUT.webm"},
+        {{"--film", "pictures", "garden.mp4"}, "\"garden.mp4\""},
+        {{"--film", "", "garden.webm"}, "folder"},
+        {{"--film", "p", "o.webm", "--fps", "0"}, "\"0\""},
+        {{"--film", "p", "o.webm", "--fps", "121"}, "\"121\""},
+        {{"--film", "p", "o.webm", "--fps", "2.5"}, "\"2.5\""},
+        {{"--fps", "5"}, "--film"},
+        {{"--snap", "--fps", "5"}, "--film"},
+        {{"--film", "p", "o.webm", "--snap"}, "--film"},
+        {{"--film", "p", "o.webm", "--stamp"}, "--film"},
+        {{"--film", "p", "o.webm", "--camera", "USB Camera"}, "--film"},
     };
     for (const Case& c : cases) {
         const CommandLine line = Parse(c.arguments);
@@ -103,7 +132,7 @@ TEST(CommandLine, WhatDoesNotFitIsRefusedWithAReason) {
     }
 }
 
-// The server's options: where, which camera, the secrets' files; and what does not fit with them.
+// The server's options: where, which camera, the secrets' files.
 TEST(CommandLine, ServeTakesAnAddressACameraAndTheSecretsFiles) {
     const CommandLine line =
         Parse({"--serve", "0.0.0.0:8080", "--camera", "USB Camera", "--serve-password-file", "pw",
@@ -115,29 +144,6 @@ TEST(CommandLine, ServeTakesAnAddressACameraAndTheSecretsFiles) {
     EXPECT_EQ(line.serveCertificateFile, "c.pem");
     EXPECT_EQ(line.serveKeyFile, "k.pem");
     EXPECT_EQ(Parse({"--serve", "8080"}).serveAddress, "8080");
-
-    struct Case {
-        QStringList arguments;
-        const char* reasonMentions;
-    };
-    const Case refused[] = {
-        {{"--serve"}, "serve"},
-        {{"--serve", "8080", "--snap"}, "--serve"},
-        {{"--serve", "8080", "--list"}, "--serve"},
-        {{"--serve", "8080", "stray"}, "--serve"},
-        {{"--serve", "8080", "--keep", "5"}, "--serve"},
-        {{"--serve", "8080", "--camera", ""}, "--camera"},
-        {{"--serve", "8080", "--serve-cert", "c.pem"}, "--serve-key"},
-        {{"--serve-password-file", "pw"}, "--serve"},
-        {{"--snap", "--serve-key", "k.pem"}, "--serve"},
-    };
-    for (const Case& c : refused) {
-        const CommandLine refusedLine = Parse(c.arguments);
-        const std::string what = c.arguments.join(' ').toStdString();
-        EXPECT_EQ(refusedLine.action, Action::Invalid) << what;
-        EXPECT_TRUE(refusedLine.text.contains(QLatin1String(c.reasonMentions)))
-            << what << ": " << refusedLine.text.toStdString();
-    }
 }
 
 TEST(CommandLine, ASeriesRulesAsTyped) {
@@ -158,10 +164,10 @@ TEST(CommandLine, ASeriesRulesAsTyped) {
 TEST(CommandLine, HelpNamesEveryOptionAndVersionNamesTheProgram) {
     const CommandLine help = Parse({"--help"});
     ASSERT_EQ(help.action, Action::Help);
-    for (const char* option : {"--snap", "--every", "--count", "--camera", "--list", "--version",
-                               "--serve", "--serve-password-file", "--serve-cert", "--serve-key",
-                               "--between", "--for", "--into", "--name", "--stamp", "--film",
-                               "--fps"}) {
+    for (const char* option :
+         {"--snap", "--every", "--count", "--camera", "--list", "--version", "--serve",
+          "--serve-password-file", "--serve-cert", "--serve-key", "--between", "--for", "--into",
+          "--name", "--stamp", "%{camera}", "--film", "--fps", "OUT.webm"}) {
         EXPECT_TRUE(help.text.contains(QLatin1String(option))) << option;
     }
     // --help-all is help too, never the window, and names Qt's window options.
@@ -173,10 +179,6 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionNamesTheProgram) {
     ASSERT_EQ(version.action, Action::Version);
     EXPECT_TRUE(version.text.startsWith(QCoreApplication::applicationName()));
 }
-
-}  // namespace
-
-namespace {
 
 // --stamp takes a format only as --stamp=FORMAT, so a bare --stamp never takes the FILE after
 // it; --film takes a folder, the film's file and --fps.
@@ -218,46 +220,6 @@ TEST(CommandLine, StampAndFilm) {
         EXPECT_EQ(line.stampFormat, c.stamp) << what;
         EXPECT_EQ(line.filmFolder, c.filmFolder) << what;
         EXPECT_EQ(line.filmFps, c.fps) << what;
-    }
-}
-
-TEST(CommandLine, StampAndFilmMistakesAreRefusedWithAReason) {
-    struct Case {
-        QStringList arguments;
-        const char* reasonMentions;
-    };
-    const Case cases[] = {
-        {{"--stamp"}, "--snap"},
-        {{"--list", "--stamp"}, "--stamp"},
-        {{"--snap", "--stamp", "%H:%M"}, "--stamp='%H:%M'"},
-        {{"--snap", "--stamp="}, "--stamp="},
-        {{"--film", "pictures"}, "OUT.webm"},
-        {{"--film", "pictures", "a.webm", "b.webm"}, "OUT.webm"},
-        {{"--film", "pictures", "garden.mp4"}, "\"garden.mp4\""},
-        {{"--film", "", "garden.webm"}, "folder"},
-        {{"--film", "p", "o.webm", "--fps", "0"}, "\"0\""},
-        {{"--film", "p", "o.webm", "--fps", "121"}, "\"121\""},
-        {{"--film", "p", "o.webm", "--fps", "2.5"}, "\"2.5\""},
-        {{"--fps", "5"}, "--film"},
-        {{"--snap", "--fps", "5"}, "--film"},
-        {{"--film", "p", "o.webm", "--snap"}, "--film"},
-        {{"--film", "p", "o.webm", "--stamp"}, "--film"},
-        {{"--film", "p", "o.webm", "--camera", "USB Camera"}, "--film"},
-    };
-    for (const Case& c : cases) {
-        const CommandLine line = Parse(c.arguments);
-        const std::string what = c.arguments.join(' ').toStdString();
-        EXPECT_EQ(line.action, Action::Invalid) << what;
-        EXPECT_TRUE(line.text.contains(QLatin1String(c.reasonMentions)))
-            << what << ": " << line.text.toStdString();
-    }
-}
-
-TEST(CommandLine, HelpNamesTheStampAndTheFilm) {
-    const CommandLine help = Parse({"--help"});
-    ASSERT_EQ(help.action, Action::Help);
-    for (const char* option : {"--stamp", "%{camera}", "--film", "--fps", "OUT.webm"}) {
-        EXPECT_TRUE(help.text.contains(QLatin1String(option))) << option;
     }
 }
 

@@ -10,31 +10,6 @@
 
 namespace {
 
-TEST(NaturalLess, CountsRunsOfDigitsAsNumbers) {
-    struct Case {
-        const char* a;
-        const char* b;
-        bool less;
-    };
-    const Case cases[] = {
-        {"usb-0:2", "usb-0:10", true},
-        {"usb-0:10", "usb-0:2", false},
-        {"usb-0:1.4", "usb-0:2", true},
-        {"usb-0:02", "usb-0:10", true},  // leading zeros do not make a number larger
-        {"usb-0:007", "usb-0:7", false},
-        {"usb-0:7", "usb-0:007", false},
-        {"a", "b", true},
-        {"B", "a", true},  // by byte value: upper case first
-        {"cam", "cam2", true},
-        {"cam2", "cam", false},
-        {"", "", false},
-        {"", "0", true},
-        {"x9y", "x10", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(camera::NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
-}
-
 TEST(UniqueNames, SharedDisplayNamesAreNumberedInBusPathOrder) {
     struct Case {
         const char* what;

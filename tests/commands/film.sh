@@ -15,6 +15,7 @@
 set -euo pipefail
 
 app="$(realpath "$1")"
+. "$(dirname "$0")/../lib.sh"
 work="$(mktemp -d "${TMPDIR:-/tmp}/film-XXXXXX")"
 home=""
 pid=""
@@ -23,7 +24,6 @@ cleanup() {
     rm -rf "$work" "$home"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in /usr/bin/convert /usr/bin/exiftool /usr/bin/ffprobe /usr/bin/ffmpeg; do
     [ -x "$tool" ] || { echo "SKIP: $tool is missing"; exit 77; }
 done
@@ -141,18 +141,15 @@ mkdir "$work/many"
 for i in $(seq 1 400); do cp "$work/many/0.jpg" "$work/many/$i.jpg"; done
 (cd "$work" && exec "$app" --film many stopped.webm) >"$work/out" 2>"$work/err" &
 pid=$!
-for _ in $(seq 1 200); do
-    compgen -G "$work/.stopped.webm.*" >/dev/null && break
-    sleep 0.05
-done
-compgen -G "$work/.stopped.webm.*" >/dev/null || fail "the film's temporary file never appeared"
+temporary_film() { compgen -G "$work/.stopped.webm.*" >/dev/null; }
+wait_until 10 "the film's temporary file to appear" temporary_film
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 1 ] || fail "the stopped film ended with $status: $(cat "$work/err")"
 [ ! -e "$work/stopped.webm" ] || fail "a stopped film was written"
-compgen -G "$work/.stopped.webm.*" >/dev/null && fail "a stopped film left its temporary file"
+! temporary_film || fail "a stopped film left its temporary file"
 echo "SIGTERM: $(cat "$work/err")"
 
 # 5. A full disk: a small tmpfs of a mount namespace of the test's own (gone with its process),

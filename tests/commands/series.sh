@@ -18,7 +18,8 @@
 set -euo pipefail
 
 app="$(realpath "$1")"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+lib="$(realpath "$(dirname "$0")/../lib.sh")"
+. "$lib"
 [ -n "${LD_PRELOAD:-}" ] || fail "run with the fake camera's environment"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/series-XXXXXX")"
@@ -33,27 +34,18 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ ! -s "$work/log" ] || { echo "--- the running series' log:" >&2; tail -40 "$work/log" >&2; }
+    exit 1
+}
 
-# The fake camera, and a home with no desktop: no session bus, a runtime folder of its own.
-export FAKECAM_DIR="$work/cameras"
-mkdir -p "$FAKECAM_DIR" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
+# The fake camera, and a home with no desktop.
+fake_camera_environment "$work"
+unset JOURNAL_STREAM DISPLAY WAYLAND_DISPLAY
 conf='card=USB Camera\nbus=usb-0000:00:14.0-2\nformats=YUYV:640x480@30\n'
 printf "$conf" >"$FAKECAM_DIR/cam.conf"
 ln -s /dev/null "$FAKECAM_DIR/cam"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
-unset DBUS_SESSION_BUS_ADDRESS JOURNAL_STREAM DISPLAY WAYLAND_DISPLAY
-
-# Waits at most $1 seconds for "$@" (after the description $2) to hold.
-wait_until() {
-    local seconds="$1" what="$2"
-    shift 2
-    local end=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || fail "waited ${seconds} s for $what; log: $(cat "$work/log" 2>/dev/null)"
-        sleep 0.05
-    done
-}
 
 whole_jpeg() {
     [ "$(identify -format '%m %w %h' "$1" 2>/dev/null)" = "JPEG 640 480" ] ||
@@ -296,15 +288,18 @@ if command -v dbus-run-session >/dev/null && command -v dbus-monitor >/dev/null;
     cat >"$work/bus-run" <<'BUS'
 #!/bin/bash
 set -eu
+. "$3"
 dbus-monitor --session "type='signal',interface='io.github.stillframe.Series'" >"$1/monitor" 2>&1 &
 monitor=$!
-for _ in $(seq 100); do grep -q 'NameAcquired' "$1/monitor" 2>/dev/null && break; sleep 0.05; done
+trap 'kill "$monitor" 2>/dev/null || true' EXIT
+listening() { grep -q 'NameAcquired' "$1/monitor" 2>/dev/null; }
+signalled_twice() { [ "$(grep -c 'member=PictureWritten' "$1/monitor")" -ge 2 ]; }
+wait_until 5 "dbus-monitor to listen" listening "$1"
 "$2" --camera "USB Camera" --every 0.2 --count 2 --into "$1/hooked" >"$1/bus.out" 2>"$1/bus.err"
-for _ in $(seq 100); do [ "$(grep -c 'member=PictureWritten' "$1/monitor")" -ge 2 ] && break; sleep 0.05; done
-kill "$monitor"
+wait_until 5 "two PictureWritten signals" signalled_twice "$1"
 BUS
     chmod +x "$work/bus-run"
-    (unset XDG_RUNTIME_DIR; dbus-run-session -- "$work/bus-run" "$work" "$app") ||
+    (unset XDG_RUNTIME_DIR; dbus-run-session -- "$work/bus-run" "$work" "$app" "$lib") ||
         fail "the run on a session bus failed: $(cat "$work/bus.err" 2>/dev/null)"
     while read -r file; do
         grep -qF "string \"$file\"" "$work/monitor" || fail "no signal for $file: $(cat "$work/monitor")"

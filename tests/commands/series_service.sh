@@ -16,7 +16,7 @@ set -euo pipefail
 
 app="$(realpath "$1")"
 unit="$(realpath "$2")"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../lib.sh"
 [ -n "${LD_PRELOAD:-}" ] || fail "run with the fake camera's environment"
 command -v systemd-analyze >/dev/null || { echo "skipped: systemd-analyze is not installed"; exit 77; }
 
@@ -28,6 +28,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [ ! -s "$work/messages" ] || { echo "--- told systemd:" >&2; cat "$work/messages" >&2; }
+    exit 1
+}
 
 # The unit as installed, an instance of it, with this build's program in the place of
 # /usr/bin/stillframe (verify checks that the program is there). The fake camera's preload
@@ -41,13 +46,9 @@ LD_PRELOAD= SYSTEMD_LOG_LEVEL=notice systemd-analyze verify --man=no \
 echo "systemd-analyze verify passes the unit"
 
 # A camera, and the series' options file as a user writes it.
-export FAKECAM_DIR="$work/cameras"
-mkdir -p "$FAKECAM_DIR" "$work/home" "$work/runtime" "$work/pictures"
-chmod 700 "$work/runtime"
-printf 'card=USB Camera\nformats=YUYV:640x480@30\n' >"$FAKECAM_DIR/cam.conf"
-ln -s /dev/null "$FAKECAM_DIR/cam"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-unset DBUS_SESSION_BUS_ADDRESS
+fake_camera_environment "$work"
+mkdir "$work/pictures"
+fake_camera cam 'card=USB Camera' 'formats=YUYV:640x480@30'
 cat >"$work/garden.conf" <<CONF
 # The garden, for the test: three pictures, fast.
 camera = USB Camera
@@ -72,8 +73,7 @@ with open(sys.argv[2], "a", buffering=1) as out:
         out.write(data.decode().replace("\n", "|") + "\n")
 PY
 listener=$!
-for _ in $(seq 100); do [ -S "$work/notify" ] && break; sleep 0.05; done
-[ -S "$work/notify" ] || fail "the test's notify socket did not appear"
+wait_until 5 "the test's notify socket" test -S "$work/notify"
 
 status=0
 NOTIFY_SOCKET="$work/notify" WATCHDOG_USEC=200000 JOURNAL_STREAM=8:12345 \
@@ -84,7 +84,7 @@ NOTIFY_SOCKET="$work/notify" WATCHDOG_USEC=200000 JOURNAL_STREAM=8:12345 \
     fail "the options file and --keep 2 on the line did not both apply"
 
 has_message() { grep -q -- "$1" "$work/messages"; }
-for _ in $(seq 100); do has_message 'STOPPING=1' && break; sleep 0.05; done
+wait_until 5 "the series to say STOPPING" has_message 'STOPPING=1'
 has_message '^READY=1|STATUS=every 300ms from "USB Camera"' || fail "no READY: $(cat "$work/messages")"
 has_message '^STATUS=3 pictures written, the last' || fail "no STATUS: $(cat "$work/messages")"
 has_message '^WATCHDOG=1' || fail "the watchdog was never pinged: $(cat "$work/messages")"

@@ -16,21 +16,15 @@
 set -euo pipefail
 
 app="$(realpath "$1")"
+. "$(dirname "$0")/../lib.sh"
 [ -n "${LD_PRELOAD:-}" ] || { echo "FAIL: run with the fake camera's environment"; exit 1; }
 work="$(mktemp -d "${TMPDIR:-/tmp}/stamp-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
-export FAKECAM_DIR="$work/cameras"
-mkdir "$FAKECAM_DIR"
-printf 'card=VGA Camera\nbus=usb-0000:00:14.0-2\nformats=YUYV:640x480@30\n' >"$FAKECAM_DIR/vga.conf"
-printf 'card=HD Camera\nbus=usb-0000:00:14.0-3\nformats=MJPG:1280x720@30\n' >"$FAKECAM_DIR/hd.conf"
-ln -s /dev/null "$FAKECAM_DIR/vga"
-ln -s /dev/null "$FAKECAM_DIR/hd"
-# A home and a runtime folder of the test's own keep the desktop's cameras and settings out.
-export HOME="$work" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+fake_camera_environment "$work"
+unset DISPLAY WAYLAND_DISPLAY
+fake_camera vga 'card=VGA Camera' 'bus=usb-0000:00:14.0-2' 'formats=YUYV:640x480@30'
+fake_camera hd 'card=HD Camera' 'bus=usb-0000:00:14.0-3' 'formats=MJPG:1280x720@30'
 
 # Runs the program in $work; stdout in $out, stderr in $err, status in $status.
 run() {

@@ -139,12 +139,20 @@ TEST(TimeWindows, WhatIsInside) {
 
 TEST(TimeWindows, NextOpening) {
     const series::TimeWindow night{22 * kHour, 6 * kHour};
-    const Millis day5 = 5 * kDay;
-    EXPECT_EQ(night.NextOpening(day5 + 12 * kHour), day5 + 22 * kHour);
-    EXPECT_EQ(night.NextOpening(day5 + 3 * kHour), day5 + 3 * kHour);
     const series::TimeWindow morning{6 * kHour, 9 * kHour};
-    EXPECT_EQ(morning.NextOpening(day5 + 10 * kHour), day5 + kDay + 6 * kHour);
-    EXPECT_EQ(morning.NextOpening(day5 + 1 * kHour), day5 + 6 * kHour);
+    const Millis day5 = 5 * kDay;
+    const struct {
+        const char* what;
+        series::TimeWindow window;
+        Millis at;
+        Millis opening;
+    } cases[] = {
+        {"night, at noon: tonight", night, day5 + 12 * kHour, day5 + 22 * kHour},
+        {"night, inside: now", night, day5 + 3 * kHour, day5 + 3 * kHour},
+        {"morning, after it: tomorrow", morning, day5 + 10 * kHour, day5 + kDay + 6 * kHour},
+        {"morning, before it: today", morning, day5 + 1 * kHour, day5 + 6 * kHour},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.window.NextOpening(c.at), c.opening) << c.what;
 }
 
 TEST(NamePatterns, StayInsideTheFolder) {
@@ -184,10 +192,18 @@ TEST(NamePatterns, FilledInWithTheShotsTime) {
 }
 
 TEST(NamePatterns, AlternativesToATakenName) {
-    EXPECT_EQ(series::Alternative("garden-0700.jpg", 2), "garden-0700-2.jpg");
-    EXPECT_EQ(series::Alternative("2026/12.18/0700.jpg", 3), "2026/12.18/0700-3.jpg");
-    EXPECT_EQ(series::Alternative("2026.d/shot", 2), "2026.d/shot-2");
-    EXPECT_EQ(series::Alternative(".hidden", 2), ".hidden-2");
+    const struct {
+        const char* taken;
+        int number;
+        const char* alternative;
+    } cases[] = {
+        {"garden-0700.jpg", 2, "garden-0700-2.jpg"},
+        {"2026/12.18/0700.jpg", 3, "2026/12.18/0700-3.jpg"},
+        {"2026.d/shot", 2, "2026.d/shot-2"},
+        {".hidden", 2, ".hidden-2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(series::Alternative(c.taken, c.number), c.alternative) << c.taken;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ for tool in curl ffmpeg gst-launch-1.0 identify compare python3 openssl; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
+. "$here/../lib.sh"
 work="$(mktemp -d "${TMPDIR:-/tmp}/serve-XXXXXX")"
 pids=()
 cleanup() {
@@ -39,31 +40,13 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
-# Waits at most $1 seconds for the command after it to succeed.
-wait_until() {
-    local seconds="$1" what="$2"
-    shift 2
-    local end=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || fail "waited $seconds s for $what"
-        sleep 0.1
-    done
-}
-
 # The clients run without the fake camera preloaded: they are not camera programs.
 client() { env -u LD_PRELOAD "$@"; }
 
-export FAKECAM_DIR="$work/cameras" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-# A runtime folder of its own keeps the desktop's PipeWire cameras and session bus out.
-export XDG_RUNTIME_DIR="$work/runtime"
-unset DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$FAKECAM_DIR" "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-printf 'card=Table Camera\nbus=usb-0000:00:14.0-2\nformats=MJPG:1280x720@30\nmjpeg_no_dht=1\n' \
-    >"$FAKECAM_DIR/mjpeg.conf"
-printf 'card=Raw Camera\nbus=usb-0000:00:14.0-3\nformats=YUYV:640x480@30\n' \
-    >"$FAKECAM_DIR/yuyv.conf"
-ln -s /dev/null "$FAKECAM_DIR/mjpeg"
-ln -s /dev/null "$FAKECAM_DIR/yuyv"
+fake_camera_environment "$work"
+fake_camera mjpeg 'card=Table Camera' 'bus=usb-0000:00:14.0-2' 'formats=MJPG:1280x720@30' \
+    'mjpeg_no_dht=1'
+fake_camera yuyv 'card=Raw Camera' 'bus=usb-0000:00:14.0-3' 'formats=YUYV:640x480@30'
 
 # Starts a server named $1 with the arguments after it; sets $pid and $url (and $host, $port).
 serve() {

@@ -16,6 +16,7 @@
 set -euo pipefail
 
 app="$(realpath "$1")"
+. "$(dirname "$0")/../lib.sh"
 [ -n "${LD_PRELOAD:-}" ] || { echo "FAIL: run with the fake camera's environment"; exit 1; }
 for tool in dbus-daemon dbus-send curl identify; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -34,23 +35,12 @@ fail() {
     [ -f "$work/window.err" ] && tail -20 "$work/window.err" >&2
     exit 1
 }
-wait_until() {
-    local seconds="$1" what="$2"
-    shift 2
-    local end=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || fail "waited $seconds s for $what"
-        sleep 0.1
-    done
-}
 client() { env -u LD_PRELOAD "$@"; }
 
-export FAKECAM_DIR="$work/cameras" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
-unset DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$FAKECAM_DIR" "$HOME" "$work/here" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-printf 'card=Desk Camera\nformats=MJPG:1280x720@30\n' >"$FAKECAM_DIR/desk.conf"
-ln -s /dev/null "$FAKECAM_DIR/desk"
+fake_camera_environment "$work"
+export QT_QPA_PLATFORM=offscreen
+mkdir "$work/here"
+fake_camera desk 'card=Desk Camera' 'formats=MJPG:1280x720@30'
 cd "$work/here"
 printf '#FALSE#\r\n0\r\n"Desk Camera"\r\n' >Settings.txt
 

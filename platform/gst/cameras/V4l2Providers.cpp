@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "camera/CameraNames.h"
+#include "camera/NaturalOrder.h"
 #include "platform/gst/core/GstInit.h"
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/core/GstPtr.h"

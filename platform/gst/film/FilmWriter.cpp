@@ -8,9 +8,11 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <utility>
 
+#include "camera/FilmSettings.h"
 #include "platform/gst/core/GstInit.h"
 #include "platform/gst/core/GstLog.h"
 #include "platform/gst/core/GstPtr.h"
@@ -29,9 +31,6 @@ constexpr std::pair<const char*, const char*> kFilmElements[] = {
     {"webmmux", "gstreamer1.0-plugins-good"},      {"fdsink", "libgstreamer1.0-0"},
 };
 
-// Appsrc holds at most the few frames queueLimit_ allows, so the encoder never has more than
-// those left to do: a minute is far more than it takes for them, or for the end of the film.
-constexpr GstClockTime kEncoderWait = 60 * GST_SECOND;
 // How often a wait looks at the bus and asks whether to stop.
 constexpr GstClockTime kWaitSlice = 10 * GST_MSECOND;
 
@@ -77,12 +76,12 @@ std::unique_ptr<FilmWriter> FilmWriter::Make(int fd, int fps, std::function<bool
             return nullptr;
         }
     }
-    return std::unique_ptr<FilmWriter>(
-        new FilmWriter(fd, std::clamp(fps, 1, 120), std::move(stopAsked)));
+    return std::unique_ptr<FilmWriter>(new FilmWriter(fd, fps, std::move(stopAsked)));
 }
 
 // The pipeline is made at the first picture, whose size becomes the film's.
 bool FilmWriter::Build(int width, int height, std::string& problem) {
+    settings_ = camera::FilmSettingsFor(width, height, fps_);
     auto built = std::make_unique<Pipeline>();
     built->pipeline.reset(gst_pipeline_new("film"));
     GstElement* source = gst_element_factory_make("appsrc", "pictures");
@@ -114,12 +113,8 @@ bool FilmWriter::Build(int width, int height, std::string& problem) {
                                          G_TYPE_INT, width, "height", G_TYPE_INT, height,
                                          "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
     g_object_set(size, "caps", filmCaps.get(), nullptr);
-    // A time-lapse changes a lot from frame to frame: VP8's default of 256 kbit/s smears it.
-    // About a fifth of a bit per pixel keeps a picture's detail at any size.
-    const guint64 bitrate =
-        std::clamp<guint64>(guint64(width) * height * fps_ / 5, 500000, 40000000);
-    g_object_set(encoder, "target-bitrate", gint(bitrate), "threads", 2, "deadline", gint64(1),
-                 "cpu-used", 4, nullptr);
+    g_object_set(encoder, "target-bitrate", gint(settings_.bitrate), "threads", 2, "deadline",
+                 gint64(1), "cpu-used", 4, nullptr);
     g_object_set(sink, "fd", fd_, nullptr);
     built->source = source;
     built->bus.reset(gst_element_get_bus(built->pipeline.get()));
@@ -149,6 +144,10 @@ bool FilmWriter::BusSaysFailed(std::string& why) {
         return true;
     }
     return false;
+}
+
+std::uint64_t FilmWriter::EncoderWait() const {
+    return std::uint64_t(std::chrono::nanoseconds(settings_.encoderWait).count());
 }
 
 FilmWriter::Waited FilmWriter::WaitUntil(const std::function<bool()>& done,
@@ -205,16 +204,17 @@ FilmWriter::Added FilmWriter::Add(const std::uint8_t* jpeg, std::size_t bytes, s
     if (size->width != capsWidth_ || size->height != capsHeight_) {
         // A picture of another size: appsrc passes the new caps in order with the buffers, and
         // videoscale brings it to the film's size.
-        CapsPtr caps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width",
-                                         G_TYPE_INT, size->width, "height", G_TYPE_INT,
-                                         size->height, "framerate", GST_TYPE_FRACTION, fps_, 1,
-                                         "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
+        CapsPtr caps(gst_caps_new_simple(
+            "video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT, size->width,
+            "height", G_TYPE_INT, size->height, "framerate", GST_TYPE_FRACTION, settings_.fps, 1,
+            "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
         gst_app_src_set_caps(GST_APP_SRC(pipeline_->source), caps.get());
         capsWidth_ = size->width;
         capsHeight_ = size->height;
     }
-    const GstClockTime start = gst_util_uint64_scale(guint64(frames_), GST_SECOND, guint64(fps_));
-    const GstClockTime end = gst_util_uint64_scale(guint64(frames_ + 1), GST_SECOND, guint64(fps_));
+    const guint64 fps = guint64(settings_.fps);
+    const GstClockTime start = gst_util_uint64_scale(guint64(frames_), GST_SECOND, fps);
+    const GstClockTime end = gst_util_uint64_scale(guint64(frames_ + 1), GST_SECOND, fps);
     GST_BUFFER_PTS(buffer.get()) = start;
     GST_BUFFER_DURATION(buffer.get()) = end - start;
     GstAppSrc* source = GST_APP_SRC(pipeline_->source);
@@ -225,7 +225,7 @@ FilmWriter::Added FilmWriter::Add(const std::uint8_t* jpeg, std::size_t bytes, s
     ++frames_;
     // The next picture waits until the encoder has taken enough of the queue.
     switch (WaitUntil([&] { return gst_app_src_get_current_level_bytes(source) <= queueLimit_; },
-                      kEncoderWait, why)) {
+                      EncoderWait(), why)) {
         case Waited::Done:
             return Added::Yes;
         case Waited::Stopped:
@@ -245,7 +245,7 @@ bool FilmWriter::Finish(std::string& problem) {
         return false;
     }
     gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->source));
-    switch (WaitUntil([this] { return ended_; }, kEncoderWait, problem)) {
+    switch (WaitUntil([this] { return ended_; }, EncoderWait(), problem)) {
         case Waited::Done:
             break;
         case Waited::Stopped:

@@ -15,13 +15,16 @@
 #include <memory>
 #include <string>
 
+#include "camera/FilmSettings.h"
+
 namespace gstplatform {
 
 class JpegDecoder;
 
 class FilmWriter {
 public:
-    // A writer for a film of `fps` pictures per second (1..120) to `fd`; null with `problem`
+    // A writer for a film of `fps` pictures per second to `fd`, encoded as
+    // camera::FilmSettingsFor says for the first picture's size; null with `problem`
     // when an element is missing (it names the Debian package). While it waits for the encoder
     // it asks `stopAsked` a few times a second, and gives up when it answers true.
     static std::unique_ptr<FilmWriter> Make(int fd, int fps, std::function<bool()> stopAsked,
@@ -55,6 +58,8 @@ private:
     FilmWriter(int fd, int fps, std::function<bool()> stopAsked);
     bool Build(int width, int height, std::string& problem);
     bool BusSaysFailed(std::string& why);
+    // The settings' encoder wait, in GStreamer's nanoseconds.
+    std::uint64_t EncoderWait() const;
     enum class Waited { Done, Failed, Stopped, TimedOut };
     // Waits until `done` is true, the bus says the pipeline failed (`why`), the caller asks to
     // stop, or `limit` passes; never blocks inside GStreamer, which a failed pipeline would
@@ -63,7 +68,8 @@ private:
                      std::string& why);
 
     int fd_;
-    int fps_;
+    int fps_;                        // as asked; settings_ holds the rate the film has
+    camera::FilmSettings settings_;  // set when the first picture makes the pipeline
     std::function<bool()> stopAsked_;
     std::uint64_t queueLimit_ = 0;
     bool ended_ = false;  // the bus said the film's stream ended
