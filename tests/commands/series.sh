@@ -310,8 +310,12 @@ else
 fi
 
 # --- A long interval: the camera is stopped between shots and each shot waits for the settled
-# picture. The fake holds its node open in every process that has the camera open.
-"$app" --camera "USB Camera" --every 30 --into "$pictures" >"$work/series.out" 2>"$work/log" &
+# picture. The fake holds its node open in every process that has the camera open. This camera
+# starts with 45 black frames (1.5 s): the series starts it that much ahead of the shot's time, so
+# the picture is still taken on the clock, the EXIF time the second its name gives.
+printf "${conf}black_frames=45\n" >"$FAKECAM_DIR/cam.conf"
+"$app" --camera "USB Camera" --every 30 --into "$pictures" --name 'clock-%H%M%S.jpg' \
+    >"$work/series.out" 2>"$work/log" &
 series_pid=$!
 holds_camera() { ls -l "/proc/$series_pid/fd" 2>/dev/null | grep -q -- "$FAKECAM_DIR/cam\$"; }
 lets_camera_go() { ! holds_camera; }
@@ -321,6 +325,13 @@ wait_until 5 "the camera to be stopped after the shot" lets_camera_go
 kill -TERM "$series_pid"
 wait "$series_pid" || fail "the --every 30 series ended with $?"
 series_pid=""
-whole_jpeg "$(head -n 1 "$work/series.out")"
-echo "--every 30 stopped the camera after its shot: $(grep settled "$work/log")"
+printf "$conf" >"$FAKECAM_DIR/cam.conf"
+first="$(head -n 1 "$work/series.out")"
+whole_jpeg "$first"
+[[ "$first" =~ clock-([0-9]{6})\.jpg$ ]] || fail "$first does not follow the pattern"
+taken="$(exiftool -s3 -d '%H%M%S' -DateTimeOriginal "$first")"
+[ "$taken" = "${BASH_REMATCH[1]}" ] ||
+    fail "a camera slow to settle was taken at $taken, its shot's time is ${BASH_REMATCH[1]}"
+echo "--every 30 stopped the camera after its shot, taken on the clock ($taken):" \
+    "$(grep settled "$work/log")"
 echo "PASS"
