@@ -118,7 +118,13 @@ bool SettleWatch::ControlsSteady(SettleClock::time_point now) const {
         return r.at <= now - rule_.controlsSteadyFor;
     });
     if (fromStart == controls_.rend()) return false;
-    return ControlsAgree(fromStart.base() - 1, controls_.end(), rule_.controlTolerance);
+    // Time without reads is no proof of rest: reads follow frames, and a stream that stalls
+    // (a starved machine, a camera that drops frames) reads nothing while its camera may go on
+    // adjusting. As many reads as agreeing frames must cover the steady time.
+    const auto readings = fromStart.base() - 1;
+    if (static_cast<std::size_t>(controls_.end() - readings) < rule_.framesInAgreement)
+        return false;
+    return ControlsAgree(readings, controls_.end(), rule_.controlTolerance);
 }
 
 bool SettleWatch::StreamOlderThanLimit(SettleClock::time_point now) const {

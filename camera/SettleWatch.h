@@ -40,8 +40,9 @@ struct SettleRule {
     double brightnessTolerance = 2.0;
     // How long the exposure, white balance and gain, where they are read, must have stayed
     // within their tolerance: a camera's automatic modes may move them only every few frames,
-    // and their reads need not come once per frame. Controls that never moved since they were
-    // first read need only last through the agreeing frames.
+    // and their reads need not come once per frame, but as many reads as agreeing frames must
+    // fall in that time. Controls that never moved since they were first read need only last
+    // through the agreeing frames.
     std::chrono::milliseconds controlsSteadyFor{200};
     // How far they may move in that time, as a share of their value.
     double controlTolerance = 0.02;

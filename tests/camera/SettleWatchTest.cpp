@@ -241,6 +241,30 @@ TEST(SettleWatch, TheControlsTheCameraReportsMustStopMovingToo) {
         EXPECT_EQ(VerdictAfter(c.frames, c.since, c.controls), c.expected) << c.what;
 }
 
+// A stream that stalls while the exposure still moves (reads follow frames, so none come): the
+// time without reads does not count as rest. Once frames and reads come again and agree for the
+// steady time, it settles.
+TEST(SettleWatch, AStallInTheStreamIsNoRestOfTheControls) {
+    const SettleClock::time_point t0{std::chrono::seconds(100)};
+    SettleWatch watch;
+    watch.Started(t0);
+    watch.ReadsControls(true);
+    SettleClock::time_point at = t0;
+    const auto frame = [&](long exposure) {
+        at += kFrame;
+        watch.Add(PictureReading{at, 120});
+        watch.Add(ControlReading{at, exposure});
+    };
+    for (long exposure = 900; exposure > 500; exposure -= 20) frame(exposure);
+    EXPECT_EQ(watch.VerdictAt(at), Settling::Settling);
+    EXPECT_EQ(watch.VerdictAt(at + milliseconds(300)), Settling::Settling) << "during the stall";
+    at += milliseconds(300);
+    frame(500);
+    EXPECT_EQ(watch.VerdictAt(at), Settling::Settling) << "one read after the stall";
+    for (int i = 0; i < 8; ++i) frame(500);
+    EXPECT_EQ(watch.VerdictAt(at), Settling::Settled);
+}
+
 TEST(SettleWatch, ARestartForgetsTheReadingsBeforeIt) {
     const SettleClock::time_point t0{std::chrono::seconds(100)};
     SettleWatch watch;
@@ -271,8 +295,12 @@ TEST(SettleWatch, ARestartForgetsTheReadingsBeforeIt) {
     watch.Add(ControlReading{changed + steady - milliseconds(50), 400});
     EXPECT_EQ(watch.VerdictAt(changed + steady), Settling::Settling)
         << "steady for less than the steady time since it moved";
+    EXPECT_EQ(watch.VerdictAt(changed + milliseconds(1) + steady), Settling::Settling)
+        << "two reads over the steady time are too few to call it rest";
+    watch.Add(ControlReading{changed + steady - milliseconds(20), 400});
+    watch.Add(ControlReading{changed + steady - milliseconds(1), 400});
     EXPECT_EQ(watch.VerdictAt(changed + milliseconds(1) + steady), Settling::Settled)
-        << "steady for the steady time, however seldom read";
+        << "steady for the steady time, read fewer times than frames came";
 
     watch.ControlChanged(at);
     for (int i = 0; i < 4; ++i) watch.Add(PictureReading{at += kFrame, 60});
