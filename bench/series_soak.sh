@@ -26,9 +26,9 @@ build="$(realpath "${1:-build}")"
 shots="${SHOTS:-20000}" unplugs="${UNPLUGS:-20}" busy="${BUSY:-5}" full="${FULL:-5}"
 interval="${INTERVAL:-0.05}" keep="${KEEP:-3000}" rss_limit="${RSS_LIMIT_KIB:-2048}"
 app="$build/app/stillframe"
-# The fake camera as the test environment preloads it (after a sanitizer's runtime), else the
-# build's.
-fake="${LD_PRELOAD:-$build/tests/fakecam/libfakecam.so}"
+# The fake camera as the test environment gives it for the program alone (after a sanitizer's
+# runtime: tests/lib.sh), else the build's.
+fake="${FAKECAM_PRELOAD:-$build/tests/fakecam/libfakecam.so}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/series-soak-XXXXXX")"
@@ -63,6 +63,7 @@ if [ "$full" -gt 0 ]; then
   fi
 fi
 
+: >"$work/out"
 LD_PRELOAD="$fake" "$app" --camera "USB Camera" --every "$interval" --into "$pictures" \
   --name 'soak-%Y%m%d-%H%M%S.jpg' --keep "$keep" --min-free 0 \
   >"$work/out" 2>"$work/log" &

@@ -55,3 +55,17 @@ fake_camera() {
     printf '%s\n' "$@" >"$FAKECAM_DIR/$name.conf"
     ln -s /dev/null "$FAKECAM_DIR/$name"
 }
+
+# program_with_fake_camera PROGRAM LAUNCHER: writes LAUNCHER, a script that runs PROGRAM with the
+# fake camera preloaded, and prints its path. ctest gives a script the preload in FAKECAM_PRELOAD
+# (in a sanitized build the sanitizer's runtime ahead of the fake), not in LD_PRELOAD: the
+# script's own tools (mktemp, grep, curl, identify) are not built with the sanitizer, whose leak
+# check fails them at exit. Only the program under test sees it. The launcher execs the
+# program, so its pid is the program's.
+program_with_fake_camera() {
+    local program="$1" launcher="$2"
+    [ -n "${FAKECAM_PRELOAD:-}" ] || fail "run with the fake camera's environment (FAKECAM_PRELOAD)"
+    printf '#!/bin/bash\nLD_PRELOAD=%q exec %q "$@"\n' "$FAKECAM_PRELOAD" "$program" >"$launcher"
+    chmod +x "$launcher"
+    echo "$launcher"
+}

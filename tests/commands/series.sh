@@ -20,7 +20,6 @@ set -euo pipefail
 app="$(realpath "$1")"
 lib="$(realpath "$(dirname "$0")/../lib.sh")"
 . "$lib"
-[ -n "${LD_PRELOAD:-}" ] || fail "run with the fake camera's environment"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/series-XXXXXX")"
 series_pid=""
@@ -42,6 +41,7 @@ fail() {
 
 # The fake camera, and a home with no desktop.
 fake_camera_environment "$work"
+app="$(program_with_fake_camera "$app" "$work/stillframe")"
 unset JOURNAL_STREAM DISPLAY WAYLAND_DISPLAY
 conf='card=USB Camera\nbus=usb-0000:00:14.0-2\nformats=YUYV:640x480@30\n'
 printf "$conf" >"$FAKECAM_DIR/cam.conf"

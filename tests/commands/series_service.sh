@@ -17,7 +17,6 @@ set -euo pipefail
 app="$(realpath "$1")"
 unit="$(realpath "$2")"
 . "$(dirname "$0")/../lib.sh"
-[ -n "${LD_PRELOAD:-}" ] || fail "run with the fake camera's environment"
 command -v systemd-analyze >/dev/null || { echo "skipped: systemd-analyze is not installed"; exit 77; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/series-service-XXXXXX")"
@@ -35,11 +34,10 @@ fail() {
 }
 
 # The unit as installed, an instance of it, with this build's program in the place of
-# /usr/bin/stillframe (verify checks that the program is there). The fake camera's preload
-# would load into systemd-analyze too: not for it.
+# /usr/bin/stillframe (verify checks that the program is there).
 mkdir "$work/units"
 sed "s|/usr/bin/stillframe|$app|" "$unit" >"$work/units/stillframe-series@garden.service"
-LD_PRELOAD= SYSTEMD_LOG_LEVEL=notice systemd-analyze verify --man=no \
+SYSTEMD_LOG_LEVEL=notice systemd-analyze verify --man=no \
     "$work/units/stillframe-series@garden.service" >"$work/verify" 2>&1 ||
     fail "systemd-analyze verify: $(cat "$work/verify")"
 [ ! -s "$work/verify" ] || fail "systemd-analyze verify said: $(cat "$work/verify")"
@@ -47,6 +45,7 @@ echo "systemd-analyze verify passes the unit"
 
 # A camera, and the series' options file as a user writes it.
 fake_camera_environment "$work"
+app="$(program_with_fake_camera "$app" "$work/stillframe")"
 mkdir "$work/pictures"
 fake_camera cam 'card=USB Camera' 'formats=YUYV:640x480@30'
 cat >"$work/garden.conf" <<CONF
@@ -59,7 +58,7 @@ name = garden-%H%M%S.jpg
 CONF
 
 # systemd's side of the notify protocol: a datagram socket whose messages are written down.
-LD_PRELOAD= python3 - "$work/notify" "$work/messages" <<'PY' &
+python3 - "$work/notify" "$work/messages" <<'PY' &
 import socket, sys
 s = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
 s.bind(sys.argv[1])

@@ -17,11 +17,12 @@ set -euo pipefail
 
 app="$(realpath "$1")"
 . "$(dirname "$0")/../lib.sh"
-[ -n "${LD_PRELOAD:-}" ] || { echo "FAIL: run with the fake camera's environment"; exit 1; }
 work="$(mktemp -d "${TMPDIR:-/tmp}/stamp-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 fake_camera_environment "$work"
+program="$app"
+app="$(program_with_fake_camera "$program" "$work/stillframe")"
 unset DISPLAY WAYLAND_DISPLAY
 fake_camera vga 'card=VGA Camera' 'bus=usb-0000:00:14.0-2' 'formats=YUYV:640x480@30'
 fake_camera hd 'card=HD Camera' 'bus=usb-0000:00:14.0-3' 'formats=MJPG:1280x720@30'
@@ -122,8 +123,8 @@ echo "a series stamps each picture"
 
 # 6. Without the module the command says so and writes nothing.
 mkdir "$work/alone"
-cp "$app" "$work/alone/stillframe"
-app="$work/alone/stillframe"
+cp "$program" "$work/alone/stillframe"
+app="$(program_with_fake_camera "$work/alone/stillframe" "$work/alone/launcher")"
 run --snap --camera "VGA Camera" --stamp lost.jpg
 [ "$status" -eq 1 ] || fail "--stamp without its module ended with $status"
 grep -q "stamp module" <<<"$err" || fail "--stamp without its module said '$err'"

@@ -18,7 +18,6 @@ set -euo pipefail
 
 app="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
-[ -n "${LD_PRELOAD:-}" ] || { echo "FAIL: run with the fake camera's environment"; exit 1; }
 for tool in curl ffmpeg gst-launch-1.0 identify compare python3 openssl; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -40,10 +39,9 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
-# The clients run without the fake camera preloaded: they are not camera programs.
-client() { env -u LD_PRELOAD "$@"; }
 
 fake_camera_environment "$work"
+app="$(program_with_fake_camera "$app" "$work/stillframe")"
 fake_camera mjpeg 'card=Table Camera' 'bus=usb-0000:00:14.0-2' 'formats=MJPG:1280x720@30' \
     'mjpeg_no_dht=1'
 fake_camera yuyv 'card=Raw Camera' 'bus=usb-0000:00:14.0-3' 'formats=YUYV:640x480@30'
@@ -70,13 +68,13 @@ stop() {
 # A header's value in curl's header dump $1.
 header() { sed -n "s/^$2: \(.*\)\r$/\1/Ip" "$1" | head -1; }
 open_fds() { find "/proc/$1/fd" -mindepth 1 -maxdepth 1 | wc -l; }
-running() { client curl -s "${url}state" | grep -q "\"running\":$1"; }
+running() { curl -s "${url}state" | grep -q "\"running\":$1"; }
 
 ## The MJPEG camera: the URLs and their headers.
 serve mjpeg 127.0.0.1:0 --camera "Table Camera"
 mjpeg_pid=$pid mjpeg_url=$url
 for path in snapshot '?action=snapshot'; do
-    code="$(client curl -s -D "$work/h" -o "$work/snap.jpg" -w '%{http_code}' "$url$path")"
+    code="$(curl -s -D "$work/h" -o "$work/snap.jpg" -w '%{http_code}' "$url$path")"
     [ "$code" = 200 ] || fail "/$path answered $code"
     [ "$(header "$work/h" Content-Type)" = image/jpeg ] || fail "/$path is not image/jpeg"
     [ "$(header "$work/h" Cache-Control)" = no-store ] || fail "/$path may be cached"
@@ -87,18 +85,18 @@ for path in snapshot '?action=snapshot'; do
 done
 pass "/snapshot and /?action=snapshot: a whole 1280x720 JPEG, not to be cached"
 
-code="$(client curl -s -I -D "$work/h" -o "$work/head" -w '%{http_code}' "${url}snapshot")"
+code="$(curl -s -I -D "$work/h" -o "$work/head" -w '%{http_code}' "${url}snapshot")"
 [ "$code" = 200 ] && [ "$(header "$work/h" Content-Type)" = image/jpeg ] &&
     [ -n "$(header "$work/h" Content-Length)" ] || fail "HEAD /snapshot answered $code"
 for path in stream '?action=stream'; do
-    code="$(client curl -s -I -D "$work/h" -o /dev/null -w '%{http_code}' "$url$path")"
+    code="$(curl -s -I -D "$work/h" -o /dev/null -w '%{http_code}' "$url$path")"
     [ "$code" = 200 ] || fail "HEAD /$path answered $code"
     header "$work/h" Content-Type | grep -q '^multipart/x-mixed-replace;boundary=' ||
         fail "HEAD /$path: $(header "$work/h" Content-Type)"
 done
 pass "HEAD of the snapshot and the stream: their headers, no body"
 
-client curl -s "${url}state" >"$work/state.json"
+curl -s "${url}state" >"$work/state.json"
 python3 - "$work/state.json" <<'PY' || fail "/state: $(cat "$work/state.json")"
 import json, sys
 state = json.load(open(sys.argv[1]))
@@ -108,34 +106,34 @@ assert state["running"] is True and state["problem"] is None, state
 assert state["framesPerSecond"] > 10, state
 assert state["clients"] == 0, state
 PY
-client curl -s "$url" | grep -q '<img src="stream"' || fail "/ shows no stream"
+curl -s "$url" | grep -q '<img src="stream"' || fail "/ shows no stream"
 pass "/state is JSON with the camera, its size and frame rate; / shows the stream"
 
 # Everything else: 404 (nothing read from disk); other methods: 405 with the ones allowed.
 for path in nothing index.html stream.mjpg '?action=other' 'snapshot/' '../../etc/passwd' \
     '%2e%2e/%2e%2e/etc/passwd' 'state/../../../etc/passwd'; do
-    code="$(client curl -s --path-as-is -o "$work/body" -w '%{http_code}' "$url$path")"
+    code="$(curl -s --path-as-is -o "$work/body" -w '%{http_code}' "$url$path")"
     [ "$code" = 404 ] || fail "/$path answered $code, not 404"
     ! grep -q root: "$work/body" || fail "/$path served a file"
 done
 for method in POST PUT DELETE OPTIONS PATCH; do
-    code="$(client curl -s -X "$method" -D "$work/h" -o /dev/null -w '%{http_code}' "${url}snapshot")"
+    code="$(curl -s -X "$method" -D "$work/h" -o /dev/null -w '%{http_code}' "${url}snapshot")"
     [ "$code" = 405 ] && [ "$(header "$work/h" Allow)" = "GET, HEAD" ] ||
         fail "$method /snapshot answered $code"
 done
-code="$(client curl -s -r 0-9 -o "$work/ranged.jpg" -w '%{http_code}' "${url}snapshot")"
+code="$(curl -s -r 0-9 -o "$work/ranged.jpg" -w '%{http_code}' "${url}snapshot")"
 [ "$code" = 200 ] && identify "$work/ranged.jpg" >/dev/null || fail "a Range request got $code"
 pass "404 for anything else, 405 for other methods, the whole picture for a Range"
 
 ## The stream, read and decoded by programs nobody here wrote.
-client ffmpeg -hide_banner -nostdin -v error -i "${url}stream" -frames:v 60 -f framecrc - \
+ffmpeg -hide_banner -nostdin -v error -i "${url}stream" -frames:v 60 -f framecrc - \
     >"$work/frames" 2>"$work/ffmpeg.err" || fail "ffmpeg: $(cat "$work/ffmpeg.err")"
 [ "$(grep -vc '^#' "$work/frames")" = 60 ] || fail "ffmpeg decoded $(grep -vc '^#' "$work/frames") frames"
 [ ! -s "$work/ffmpeg.err" ] || fail "ffmpeg complained: $(cat "$work/ffmpeg.err")"
 [ "$(sort -u <(grep -v '^#' "$work/frames" | cut -d, -f6) | wc -l)" -gt 20 ] ||
     fail "ffmpeg's frames do not move"
 pass "ffmpeg decodes 60 moving frames of the stream without a complaint"
-client gst-launch-1.0 -q souphttpsrc "location=${url}stream" ! multipartdemux ! jpegdec ! \
+gst-launch-1.0 -q souphttpsrc "location=${url}stream" ! multipartdemux ! jpegdec ! \
     identity eos-after=60 error-after=-1 ! fakesink >"$work/gst.out" 2>&1 ||
     fail "souphttpsrc ! multipartdemux ! jpegdec: $(cat "$work/gst.out")"
 pass "GStreamer's souphttpsrc ! multipartdemux ! jpegdec decodes 60 frames"
@@ -144,7 +142,7 @@ pass "GStreamer's souphttpsrc ! multipartdemux ! jpegdec decodes 60 frames"
 if command -v chromium >/dev/null; then
     shoot() {
         rm -rf "$work/browser"
-        client timeout 60 chromium --headless --no-sandbox --disable-gpu --disable-quic \
+        timeout 60 chromium --headless --no-sandbox --disable-gpu --disable-quic \
             --no-first-run --disable-background-networking --disable-component-update \
             --disable-sync --user-data-dir="$work/browser" --window-size=640,400 --timeout=2000 \
             --screenshot="$work/$1.png" "$url" >"$work/chromium.log" 2>&1 ||
@@ -170,7 +168,7 @@ fi
 ## Misbehaving clients, and the descriptors they leave.
 wait_until 20 "the camera to stop after the last client" running false
 baseline="$(open_fds "$mjpeg_pid")"
-client python3 "$here/clients.py" hostile "$host" "$port" >"$work/hostile"
+python3 "$here/clients.py" hostile "$host" "$port" >"$work/hostile"
 while read -r name expected; do
     got="$(sed -n "s/^$name //p" "$work/hostile")"
     case " $expected " in *" $got "*) ;; *) fail "$name: answered $got, not $expected" ;; esac
@@ -189,21 +187,21 @@ no-version 400 505 closed
 pipelined-garbage 200
 TABLE
 pass "hostile requests: refused, nothing served from disk"
-seconds="$(client python3 "$here/clients.py" slow "$host" "$port")"
+seconds="$(python3 "$here/clients.py" slow "$host" "$port")"
 python3 -c "import sys; sys.exit(not 4 <= $seconds <= 8)" ||
     fail "a request sent one byte a second was dropped after $seconds s, not after 5 s"
 pass "a request sent one byte a second is dropped after ${seconds} s"
-[ "$(client python3 "$here/clients.py" flood "$host" "$port" 1000)" = 1000 ] ||
+[ "$(python3 "$here/clients.py" flood "$host" "$port" 1000)" = 1000 ] ||
     fail "1000 connections could not be opened one after the other"
-client curl -s -f -o /dev/null "${url}state" || fail "the server stopped answering after the flood"
+curl -s -f -o /dev/null "${url}state" || fail "the server stopped answering after the flood"
 # The connection threads end as their clients go; nothing is left behind.
 fds_back() { [ "$(open_fds "$mjpeg_pid")" -le "$baseline" ]; }
 wait_until 20 "the server's descriptors to come back to $baseline" fds_back
 pass "1000 connections dropped mid-request: the server answers, descriptors back to $baseline"
 # Beyond the limit, a client waits (in the system's queue) until one of the 64 goes.
-[ "$(client python3 "$here/clients.py" hold "$host" "$port" 70)" = waited ] ||
+[ "$(python3 "$here/clients.py" hold "$host" "$port" 70)" = waited ] ||
     fail "a request was answered while 70 connections were open (limit 64)"
-client curl -s -f -m 10 -o /dev/null "${url}state" || fail "no answer once the idle connections went"
+curl -s -f -m 10 -o /dev/null "${url}state" || fail "no answer once the idle connections went"
 pass "64 connections at most; a client beyond them is answered once they go"
 for cause in "not served" "method" "longer than 5 s" "clients are connected already"; do
     [ "$(grep -c "$cause" "$work/mjpeg.err")" = 1 ] ||
@@ -212,10 +210,10 @@ done
 pass "each kind of refusal is logged once"
 
 ## A slow reader skips frames; the others keep their rate.
-env -u LD_PRELOAD python3 "$here/clients.py" stall "$host" "$port" 8 >"$work/stalled" &
+python3 "$here/clients.py" stall "$host" "$port" 8 >"$work/stalled" &
 stall_pid=$!
 pids+=("$stall_pid")
-client ffmpeg -hide_banner -nostdin -v error -i "${url}stream" -frames:v 90 -f framecrc - \
+ffmpeg -hide_banner -nostdin -v error -i "${url}stream" -frames:v 90 -f framecrc - \
     >"$work/frames" 2>/dev/null || fail "ffmpeg beside a slow reader"
 # Each of the frames is another picture: the fast client is neither held up nor fed repeats.
 distinct="$(grep -v '^#' "$work/frames" | cut -d, -f6 | sort -u | wc -l)"
@@ -227,22 +225,26 @@ stop "$mjpeg_pid"
 
 ## The raw camera: each frame encoded for the stream.
 serve yuyv 127.0.0.1:0 --camera "Raw Camera"
-client curl -s -o "$work/raw.jpg" "${url}snapshot"
+curl -s -o "$work/raw.jpg" "${url}snapshot"
 [ "$(identify -format '%m %wx%h' "$work/raw.jpg")" = "JPEG 640x480" ] || fail "the raw camera's snapshot"
-client ffmpeg -hide_banner -nostdin -v error -i "${url}stream" -frames:v 60 -f framecrc - \
+ffmpeg -hide_banner -nostdin -v error -i "${url}stream" -frames:v 60 -f framecrc - \
     >"$work/frames" 2>"$work/ffmpeg.err" || fail "ffmpeg: $(cat "$work/ffmpeg.err")"
 [ "$(grep -vc '^#' "$work/frames")" = 60 ] || fail "ffmpeg decoded fewer than 60 raw frames"
 pass "a raw camera: its snapshot and 60 frames of its stream, encoded"
 
 ## Faults: a camera in use by another program; a camera unplugged while a stream is watched.
 wait_until 20 "the raw camera to stop" running false
-gst-launch-1.0 -q v4l2src "device=$FAKECAM_DIR/yuyv" ! fakesink >/dev/null 2>&1 &
+# Another program holding the camera: GStreamer's own, with the fake camera preloaded for it.
+LD_PRELOAD="$FAKECAM_PRELOAD" gst-launch-1.0 -q v4l2src "device=$FAKECAM_DIR/yuyv" ! fakesink \
+    >/dev/null 2>&1 &
 holder=$!
 pids+=("$holder")
 # The fake camera's right to stream is an flock on its lock file, as uvcvideo's is the driver's.
 holder_has_it() { ! flock -n "$FAKECAM_DIR/yuyv.lock" true; }
-wait_until 20 "gst-launch-1.0 to hold the camera" holder_has_it
-[ "$(client curl -s -o "$work/busy" -w '%{http_code}' "${url}snapshot")" = 503 ] ||
+# Its first run may have to fill the build's plugin registry (GStreamer loads every plugin to
+# do that): a minute, under a sanitizer.
+wait_until 60 "gst-launch-1.0 to hold the camera" holder_has_it
+[ "$(curl -s -o "$work/busy" -w '%{http_code}' "${url}snapshot")" = 503 ] ||
     fail "a snapshot of the camera in use was not refused"
 grep -q "in use by another program" "$work/busy" && grep -q "gst-launch" "$work/busy" ||
     fail "503 without the holder: $(cat "$work/busy")"
@@ -250,14 +252,14 @@ kill "$holder"
 wait "$holder" 2>/dev/null || true
 pass "a camera in use: 503 naming the program that holds it ($(cat "$work/busy" | head -c 60)...)"
 
-env -u LD_PRELOAD curl -s -N -o "$work/watched" "${url}stream" &
+curl -s -N -o "$work/watched" "${url}stream" &
 watcher=$!
 pids+=("$watcher")
 size() { stat -c %s "$work/watched" 2>/dev/null || echo 0; }
 grows_beyond() { [ "$(size)" -gt "$1" ]; }
 wait_until 20 "the stream to flow" grows_beyond 200000
 rm "$FAKECAM_DIR/yuyv"
-unplug_reported() { [ "$(client curl -s -o "$work/gone" -w '%{http_code}' "${url}snapshot")" = 503 ]; }
+unplug_reported() { [ "$(curl -s -o "$work/gone" -w '%{http_code}' "${url}snapshot")" = 503 ]; }
 wait_until 20 "the unplug to be reported" unplug_reported
 grep -q "not connected" "$work/gone" || fail "an unplugged camera's snapshot: $(cat "$work/gone")"
 ln -s /dev/null "$FAKECAM_DIR/yuyv"
@@ -290,15 +292,15 @@ chmod 600 "$work/key.pem"
 serve secured 0.0.0.0:0 --serve-password-file "$work/password" --serve-cert "$work/cert.pem" \
     --serve-key "$work/key.pem" --camera "Raw Camera"
 local_url="https://127.0.0.1:$port/"
-[ "$(client curl -sk -o /dev/null -w '%{http_code}' -D "$work/h" "${local_url}state")" = 401 ] &&
+[ "$(curl -sk -o /dev/null -w '%{http_code}' -D "$work/h" "${local_url}state")" = 401 ] &&
     grep -qi '^WWW-Authenticate: Basic' "$work/h" || fail "no password: not asked for one"
 started=$SECONDS
-[ "$(client curl -sk -u octo:wrong -o /dev/null -w '%{http_code}' "${local_url}state")" = 401 ] ||
+[ "$(curl -sk -u octo:wrong -o /dev/null -w '%{http_code}' "${local_url}state")" = 401 ] ||
     fail "a wrong password was let in"
 [ "$((SECONDS - started))" -ge 1 ] || fail "a wrong password was answered at once"
-[ "$(client curl -sk -u octo:pr1nt3r:pass -o "$work/tls.jpg" -w '%{http_code}' "${local_url}snapshot")" = 200 ] &&
+[ "$(curl -sk -u octo:pr1nt3r:pass -o "$work/tls.jpg" -w '%{http_code}' "${local_url}snapshot")" = 200 ] &&
     identify "$work/tls.jpg" >/dev/null || fail "the right password over TLS got no picture"
-[ "$(client curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/state")" != 200 ] ||
+[ "$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/state")" != 200 ] ||
     fail "plain HTTP answered on the TLS port"
 pass "HTTPS with a password: asked for, a wrong one slowed and refused, the right one served"
 

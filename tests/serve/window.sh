@@ -17,7 +17,6 @@ set -euo pipefail
 
 app="$(realpath "$1")"
 . "$(dirname "$0")/../lib.sh"
-[ -n "${LD_PRELOAD:-}" ] || { echo "FAIL: run with the fake camera's environment"; exit 1; }
 for tool in dbus-daemon dbus-send curl identify; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -35,9 +34,9 @@ fail() {
     [ -f "$work/window.err" ] && tail -20 "$work/window.err" >&2
     exit 1
 }
-client() { env -u LD_PRELOAD "$@"; }
 
 fake_camera_environment "$work"
+app="$(program_with_fake_camera "$app" "$work/stillframe")"
 export QT_QPA_PLATFORM=offscreen
 mkdir "$work/here"
 fake_camera desk 'card=Desk Camera' 'formats=MJPG:1280x720@30'
@@ -46,13 +45,13 @@ printf '#FALSE#\r\n0\r\n"Desk Camera"\r\n' >Settings.txt
 
 # No window yet: nothing to stop.
 status=0
-client "$app" --serve off >"$work/off.out" 2>"$work/off.err" || status=$?
+"$app" --serve off >"$work/off.out" 2>"$work/off.err" || status=$?
 [ "$status" = 1 ] && grep -q "no Stillframe window is running" "$work/off.err" ||
     fail "--serve off with no window: status $status, $(cat "$work/off.err")"
 
-# Started directly, not through client(): a function run in the background is a subshell of
-# its own, and killing that would leave the daemon running.
-env -u LD_PRELOAD dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" \
+# Started directly, not through a shell function: a function run in the background is a
+# subshell of its own, and killing that would leave the daemon running.
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" \
     >"$work/bus.log" 2>&1 &
 pids+=($!)
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
@@ -60,30 +59,30 @@ wait_until 10 "the session bus" test -S "$work/bus"
 "$app" >"$work/window.out" 2>"$work/window.err" &
 pids+=($!)
 window_has_name() {
-    client dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
         org.freedesktop.DBus.NameHasOwner string:io.github.stillframe.Stillframe 2>/dev/null |
         grep -q true
 }
 wait_until 30 "the window to hold its bus name" window_has_name
 # The window's camera is running once it says so (the label's state is the window's own test).
-client timeout 20 "$app" --serve 127.0.0.1:0 >"$work/serve.out" 2>"$work/serve.err" ||
+timeout 20 "$app" --serve 127.0.0.1:0 >"$work/serve.out" 2>"$work/serve.err" ||
     fail "--serve to the window: $(cat "$work/serve.err")"
 grep -q "The window shares its camera at" "$work/serve.out" || fail "$(cat "$work/serve.out")"
 url="$(grep -o 'http://127\.0\.0\.1:[0-9]*/' "$work/serve.out")" || fail "$(cat "$work/serve.out")"
 
-[ "$(client curl -s -o "$work/snap.jpg" -w '%{http_code}' "${url}snapshot")" = 200 ] &&
+[ "$(curl -s -o "$work/snap.jpg" -w '%{http_code}' "${url}snapshot")" = 200 ] &&
     [ "$(identify -format '%wx%h' "$work/snap.jpg")" = 1280x720 ] ||
     fail "no snapshot of the window's camera"
-client curl -s "${url}state" | grep -q '"camera":"Desk Camera".*"running":true' ||
-    fail "/state: $(client curl -s "${url}state")"
+curl -s "${url}state" | grep -q '"camera":"Desk Camera".*"running":true' ||
+    fail "/state: $(curl -s "${url}state")"
 echo "ok: the window shares the camera it shows at $url"
 
 status=0
-client "$app" --serve 127.0.0.1:0 >/dev/null 2>"$work/again.err" || status=$?
+"$app" --serve 127.0.0.1:0 >/dev/null 2>"$work/again.err" || status=$?
 [ "$status" = 1 ] && grep -q "already, at $url" "$work/again.err" ||
     fail "a second --serve: status $status, $(cat "$work/again.err")"
-client "$app" --serve off | grep -q "no longer shares" || fail "--serve off"
-[ "$(client curl -s -o /dev/null -w '%{http_code}' "${url}state")" = 000 ] ||
+"$app" --serve off | grep -q "no longer shares" || fail "--serve off"
+[ "$(curl -s -o /dev/null -w '%{http_code}' "${url}state")" = 000 ] ||
     fail "still served after --serve off"
 echo "ok: a second request refused naming the address; --serve off ends it"
 echo PASS
