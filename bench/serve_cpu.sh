@@ -7,9 +7,9 @@
 # `stillframe --serve` against Debian's ustreamer on the same kind of fake USB camera under the
 # real V4L2 calls, one after the other, from one run: the serving process's CPU time over
 # SECONDS (default 15) while curl clients read the stream, and the time from a /snapshot request
-# to its last byte on a running camera (median of 20).
+# to its last byte on a running camera (median of 301).
 #   1. MJPEG 1920x1080 at 30 fps, one client: stillframe (frames passed on) against
-#      `ustreamer --format=MJPEG --encoder=HW` (passed on too); then stillframe with 20 clients.
+#      `ustreamer --format=MJPEG --encoder=HW` (passed on too); then both with 20 clients.
 #   2. YUYV 1280x720 at 30 fps, one client, JPEG quality 80 both: against
 #      `ustreamer --format=YUYV --encoder=CPU --quality=80`; then stillframe with no client.
 #   3. /snapshot of the running MJPEG camera, both.
@@ -76,9 +76,9 @@ snapshot_ms() {
     curl -s -N -o /dev/null "http://127.0.0.1:$port/stream" &
     local keeper=$! i
     sleep 3
-    for i in $(seq 20); do
+    for i in $(seq 301); do
         curl -s -o /dev/null -w '%{time_total}\n' "http://127.0.0.1:$port/snapshot"
-    done | sort -n | sed -n 10p | awk '{ printf "%.1f", $1 * 1000 }'
+    done | sort -n | sed -n 151p | awk '{ printf "%.3f", $1 * 1000 }'
     kill "$keeper"
     wait "$keeper" 2>/dev/null || true
 }
@@ -92,6 +92,7 @@ stop_server
 start_server ustreamer --device="$FAKECAM_DIR/mjpeg" --format=MJPEG --encoder=HW \
     --resolution=1920x1080 --desired-fps=30 --host=127.0.0.1 --port="$port"
 ustreamer_mjpeg="$(measure 1)"
+ustreamer_twenty="$(measure 20)"
 ustreamer_snapshot="$(snapshot_ms)"
 stop_server
 
@@ -108,7 +109,9 @@ stop_server
 echo "MJPEG 1920x1080, 1 client: stillframe $mjpeg_one, ustreamer $ustreamer_mjpeg CPU;" \
     "ratio $(ratio "$mjpeg_one" "$ustreamer_mjpeg") (at most 1.0)"
 echo "MJPEG 1920x1080, 20 clients: stillframe $mjpeg_twenty CPU;" \
-    "$(ratio "$mjpeg_twenty" "$mjpeg_one") x its one-client figure (at most 1.3)"
+    "$(ratio "$mjpeg_twenty" "$mjpeg_one") x its one-client figure (at most 1.3);" \
+    "ustreamer $ustreamer_twenty CPU, $(ratio "$ustreamer_twenty" "$ustreamer_mjpeg") x its own," \
+    "and stillframe's 20 clients $(ratio "$mjpeg_twenty" "$ustreamer_twenty") x ustreamer's 20"
 echo "YUYV 1280x720 q80, 1 client: stillframe $yuyv_one, ustreamer $ustreamer_yuyv CPU;" \
     "ratio $(ratio "$yuyv_one" "$ustreamer_yuyv") (at most 1.0)"
 echo "YUYV 1280x720, no client: stillframe $yuyv_none CPU;" \
