@@ -17,10 +17,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 app="$build/app/stillframe"
 
 work="$(mktemp -d)"
-pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_started
     rm -rf "$work"
 }
 trap cleanup EXIT

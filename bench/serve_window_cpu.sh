@@ -22,11 +22,8 @@ done
 
 . "$(dirname "$0")/../tests/lib.sh"
 work="$(mktemp -d)"
-pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_started
     rm -rf "$work"
 }
 trap cleanup EXIT

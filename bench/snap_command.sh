@@ -30,9 +30,8 @@ for tool in Xvfb fswebcam dbus-daemon dbus-send gdbus gst-inspect-1.0; do
 done
 
 work="$(mktemp -d)"
-pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  stop_started
   rm -rf "$work"
 }
 trap cleanup EXIT

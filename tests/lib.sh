@@ -69,3 +69,13 @@ program_with_fake_camera() {
     chmod +x "$launcher"
     echo "$launcher"
 }
+
+# The processes a script starts in the background, by pid (`pids+=($!)` after each), and
+# stop_started, which its exit trap calls: each is stopped and waited for, so none is left
+# running.
+pids=()
+stop_started() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}

@@ -24,11 +24,8 @@ done
 
 . "$here/../lib.sh"
 work="$(mktemp -d "${TMPDIR:-/tmp}/serve-XXXXXX")"
-pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    stop_started
     rm -rf "$work"
 }
 trap cleanup EXIT
