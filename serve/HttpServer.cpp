@@ -10,11 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string_view>
-#include <thread>
 
 #include "platform/toolkit/UniqueFd.h"
 #include "serve/HeaderDeadlines.h"
@@ -33,8 +34,11 @@ struct HttpServer::Internals {
     std::unique_ptr<HeaderDeadlines> deadlines;
     MHD_Daemon* daemon = nullptr;
     std::string url;
-    // Failed logins are answered one at a time, a second apart.
+    // Failed logins are answered one at a time, a second apart; a stop ends their wait, so it
+    // never waits behind a queue of them.
     std::mutex failedLogins;
+    std::condition_variable stopping;
+    bool stopped = false;
     Clock::time_point lastFailedAnswer;
 
     Internals(std::shared_ptr<FrameHub> h, ServerOptions o,
@@ -85,17 +89,16 @@ bool Authorized(Internals& server, MHD_Connection* connection, MHD_Result& resul
     if (attempted) {
         server.refusals.Note(Refusal::WrongCredentials,
                              "refused a request with a wrong user or password");
-        Clock::time_point answerAt;
-        {
-            std::lock_guard lock(server.failedLogins);
-            answerAt = std::max(Clock::now(), server.lastFailedAnswer) + std::chrono::seconds(1);
-            server.lastFailedAnswer = answerAt;
-        }
-        if (answerAt - Clock::now() > kLongestLoginQueue) {
+        std::unique_lock lock(server.failedLogins);
+        const Clock::time_point answerAt =
+            std::max(Clock::now(), server.lastFailedAnswer) + std::chrono::seconds(1);
+        server.lastFailedAnswer = answerAt;
+        if (answerAt - Clock::now() > kLongestLoginQueue ||
+            server.stopping.wait_until(lock, answerAt, [&] { return server.stopped; })) {
+            // Closed without an answer: too long a queue, or the server stops.
             result = MHD_NO;
             return false;
         }
-        std::this_thread::sleep_until(answerAt);
     } else {
         server.refusals.Note(Refusal::NoCredentials, "asked a client for the user and password");
     }
@@ -307,8 +310,14 @@ std::string HttpServer::Url() const {
 void HttpServer::Stop() {
     Internals& server = *internals_;
     if (!server.daemon) return;
-    // Streams waiting for a frame return at once, so their threads can be joined.
+    // Streams waiting for a frame and failed logins waiting for their turn return at once, so
+    // their threads can be joined.
     server.hub->Close();
+    {
+        std::lock_guard lock(server.failedLogins);
+        server.stopped = true;
+    }
+    server.stopping.notify_all();
     MHD_stop_daemon(server.daemon);
     server.daemon = nullptr;
     server.deadlines.reset();

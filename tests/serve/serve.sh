@@ -306,5 +306,22 @@ status=0
 [ "$status" = 3 ] && [ "$(wc -l <"$work/taken.err")" = 1 ] && grep -q "in use" "$work/taken.err" ||
     fail "the port taken: status $status, $(cat "$work/taken.err")"
 pass "the port taken: one line ($(cat "$work/taken.err")), status 3"
-stop "$pid"
+
+# Failed logins wait their turn, a second apart; a stop does not wait behind them: twelve in the
+# queue, the server ends at once and their connections close unanswered.
+queued=()
+fds_before="$(open_fds "$pid")"
+for _ in $(seq 12); do
+    curl -sk -u octo:wrong -o /dev/null "${local_url}state" &
+    queued+=($!)
+    pids+=($!)
+done
+connected() { [ "$(open_fds "$pid")" -ge $((fds_before + 12)) ]; }
+wait_until 10 "twelve clients with a wrong password to connect" connected
+kill -TERM "$pid"
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_until 5 "the server to end with twelve failed logins queued (the last due in 12 s)" ended
+wait "$pid" || fail "the server ended with status $? with failed logins queued"
+for client in "${queued[@]}"; do wait "$client" 2>/dev/null || true; done
+pass "a stop ends at once with failed logins queued"
 echo "PASS"
