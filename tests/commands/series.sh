@@ -264,16 +264,21 @@ sed 's/^/    /' "$work/err"
 # session bus when there is one.
 hooked="$work/hooked"
 mkdir "$hooked"
+# Each run of the program lasts until the series has printed all four pictures (for at most 10 s,
+# then it ends with 8): had a shot waited for the program, the first run would never see them.
 cat >"$work/hook" <<'HOOK'
-#!/bin/sh
-# Slower than the series' interval: the shots must not wait for it.
+#!/bin/bash
 [ "$#" -eq 1 ] || { echo "hook got $# arguments" >&2; exit 9; }
-identify -format '%m\n' "$1" >>"${1%/*}/../hook.log" 2>&1
-sleep 1
+work="${1%/*}/.."
+identify -format '%m\n' "$1" >>"$work/hook.log" 2>&1
+deadline=$((SECONDS + 10))
+until [ "$(wc -l <"$work/out")" -ge 4 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || exit 8
+    sleep 0.05
+done
 exit 3
 HOOK
 chmod +x "$work/hook"
-started=$SECONDS
 run_series --every 0.2 --count 4 --into "$hooked" --name 'a b;$(touch pwned) %S.jpg' --exec "$work/hook"
 [ "$status" -eq 0 ] || fail "the series with --exec ended with $status: $(cat "$work/err")"
 [ "$(wc -l <"$work/out")" -eq 4 ] || fail "--exec: the series printed $(cat "$work/out")"
