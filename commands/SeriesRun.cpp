@@ -43,6 +43,11 @@ series::ClockReading ReadClocks() {
             .count()};
 }
 
+// Steady milliseconds from `from` to now.
+Millis MillisSince(SteadyClock::time_point from) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - from).count();
+}
+
 // A local time as the schedule counts it (milliseconds from 1970 in local time) in the fields
 // strftime shows.
 std::tm LocalFields(Millis local) {
@@ -304,14 +309,10 @@ private:
     Millis SettleAfterStart(SteadyClock::time_point startedAt, Say say = Say::TheWait) {
         const auto waitFrom = SteadyClock::now();
         session_.WaitForSettledPicture();
-        const auto now = SteadyClock::now();
-        const auto millis = [](SteadyClock::duration d) {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
-        };
         if (say == Say::TheWait)
-            log_.Line("the picture settled " + Duration(millis(now - waitFrom)) +
+            log_.Line("the picture settled " + Duration(MillisSince(waitFrom)) +
                       " after the start");
-        return millis(now - startedAt);
+        return MillisSince(startedAt);
     }
 
     // The camera started ahead of a shot's time. A camera that does not start is left to the
@@ -329,10 +330,8 @@ private:
     void ReportReturn() {
         if (!cameraGone_) return;
         log_.Line("the camera \"" + plan_.camera + "\" is back after " +
-                  Duration(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               SteadyClock::now() - goneSince_)
-                               .count()) +
-                  "; " + Shots(missedWhileGone_) + " missed while it was away");
+                  Duration(MillisSince(goneSince_)) + "; " + Shots(missedWhileGone_) +
+                  " missed while it was away");
         cameraGone_ = false;
     }
 
